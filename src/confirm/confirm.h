@@ -1,0 +1,23 @@
+// The question "Save Changes (Y/N/Q)? " under the candidate, the tidying of its two rows, and acting on the
+// answer: Y writes the field, N asks for another line, Q leaves BBS.EXE alone.
+#pragma once
+
+#include <string>
+
+namespace kestrel::confirm {
+
+// The last key taken at the question.
+extern std::string answer;
+
+enum class Outcome {
+    ask_again,  // N: the prompt for a new line follows, on the same rows
+    settled,    // Y or Q: the outcome is shown and the credits follow
+};
+
+Outcome confirm_change();
+
+// Blanks the candidate row and the question, leaving the print position at column 1 of the row above the
+// candidate's.
+void tidy_confirmation_rows();
+
+}  // namespace kestrel::confirm

@@ -1,0 +1,177 @@
+// The console services over the screen model and the terminal: each operation changes the model first, then
+// the terminal draws what changed, in one write.
+#include "console/console.h"
+
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace kestrel::console {
+
+namespace {
+
+screen::Screen the_screen = screen::make_screen(25, 80);
+bool cursor_visible = false;
+keys::Key waiting_key;  // a key that await_key saw and left for poll_key
+
+void draw() { terminal::draw(the_screen, cursor_visible); }
+
+// Ends the program when the input ends, as a break would; otherwise the key.
+keys::Key next_key_or_break() {
+    keys::Key key;
+    if (!waiting_key.empty()) {
+        key.swap(waiting_key);
+        return key;
+    }
+    if (!terminal::read_key(key, -1)) break_program();
+    return key;
+}
+
+}  // namespace
+
+void start() {
+    const terminal::Size size = terminal::start();
+    the_screen = screen::make_screen(size.rows, size.cols);
+}
+
+void clear_screen() {
+    screen::clear(the_screen);
+    draw();
+}
+
+void move_cursor(int row, int col) {
+    screen::move_to(the_screen, row, col);
+    draw();
+}
+
+void show_cursor(bool visible) {
+    cursor_visible = visible;
+    draw();
+}
+
+void print_text(std::string_view text) {
+    screen::write_text(the_screen, text);
+    draw();
+}
+
+void print_line(std::string_view text) {
+    screen::write_text(the_screen, text);
+    screen::line_end(the_screen);
+    draw();
+}
+
+void tab_to(int column) {
+    screen::tab_to(the_screen, column);
+    draw();
+}
+
+std::string read_line(std::string_view prompt) {
+    screen::write_text(the_screen, prompt);
+    line_editor::Edit edit = line_editor::begin(the_screen);
+    for (;;) {
+        // The cursor shows at the editing point while the line waits for a key.
+        terminal::draw(the_screen, true);
+        switch (line_editor::apply_key(edit, the_screen, next_key_or_break())) {
+            case line_editor::Outcome::editing:
+                break;
+            case line_editor::Outcome::refused:
+                ++the_screen.bells;
+                break;
+            case line_editor::Outcome::finished:
+                line_editor::finish(edit, the_screen);
+                draw();
+                return edit.line;
+            case line_editor::Outcome::broken:
+                line_editor::place_after_line(edit, the_screen);
+                break_program();
+        }
+    }
+}
+
+std::string poll_key() {
+    keys::Key key;
+    if (!waiting_key.empty()) {
+        key.swap(waiting_key);
+        return key;
+    }
+    terminal::read_key(key, 0);
+    return key;
+}
+
+void beep() {
+    ++the_screen.bells;
+    draw();
+}
+
+std::string wait_key() { return next_key_or_break(); }
+
+bool await_key() {
+    if (!waiting_key.empty()) return true;
+    return terminal::read_key(waiting_key, -1);
+}
+
+void discard_typed_ahead() {
+    waiting_key.clear();
+    terminal::drop_input();
+}
+
+void write_report(std::string_view text) {
+    if (!terminal::output_is_terminal()) {
+        // The screen's text goes first, then the report as it is.
+        terminal::finish(the_screen);
+        terminal::write_raw(text);
+        return;
+    }
+    for (const char byte : text) {
+        if (byte == '\r') {
+            the_screen.col = 1;
+            the_screen.waiting_past_end = false;
+        } else if (byte == '\n') {
+            const int col = the_screen.col;
+            const bool waiting = the_screen.waiting_past_end;
+            screen::line_end(the_screen);
+            the_screen.col = col;
+            the_screen.waiting_past_end = waiting;
+        } else {
+            screen::show_byte(the_screen, static_cast<unsigned char>(byte));
+        }
+    }
+    draw();
+}
+
+bool is_interactive() { return terminal::input_is_terminal() && terminal::output_is_terminal(); }
+
+std::string text_from_system(std::string_view text) {
+    if (terminal::utf8_locale()) return cp437::from_utf8(text, '?');
+    std::string converted(text);
+    for (char& byte : converted) {
+        if (static_cast<unsigned char>(byte) < 32 || static_cast<unsigned char>(byte) > 126) byte = '?';
+    }
+    return converted;
+}
+
+std::string text_to_system(std::string_view text) {
+    return terminal::utf8_locale() ? cp437::to_utf8(text) : std::string(text);
+}
+
+void break_program() {
+    print_line("*Break*");
+    print_text("Hit any key to return to system");
+    keys::Key key;
+    if (waiting_key.empty()) terminal::read_key(key, -1);
+    screen::line_end(the_screen);
+    end_program(0);
+}
+
+void end_program(int status) {
+    cursor_visible = true;
+    draw();
+    terminal::finish(the_screen);
+    std::exit(status);
+}
+
+}  // namespace kestrel::console

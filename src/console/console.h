@@ -1,0 +1,54 @@
+// The console services of the dialogue: the nine operations of a DOS text screen and keyboard, over the screen
+// model and the terminal. Every screen and keyboard action of the program goes through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::console {
+
+// Takes over the terminal (raw input, hidden cursor) or, when standard output is no terminal, keeps the screen
+// in memory. Called once, before anything else of the console.
+void start();
+
+// The nine operations.
+void clear_screen();
+void move_cursor(int row, int col);
+void show_cursor(bool visible);
+void print_text(std::string_view text);
+void print_line(std::string_view text);
+void tab_to(int column);
+std::string read_line(std::string_view prompt);
+std::string poll_key();  // no wait; empty when no key waits
+void beep();
+
+// Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input
+// it ends the program as a break at a prompt does.
+std::string wait_key();
+
+// Blocks until a key is there without taking it; false at the end of the input.
+bool await_key();
+
+// Drops every key typed ahead.
+void discard_typed_ahead();
+
+// Writes text as a DOS console shows raw output, outside the writing rules: carriage return to column 1, line
+// feed one row down, every other byte shown. The error report goes out this way.
+void write_report(std::string_view text);
+
+// Both standard input and standard output are the terminal, so a key wait can be seen and answered.
+bool is_interactive();
+
+// Text from the system (the command line, in the locale's encoding) as code page 437; a character that code
+// page 437 lacks, or a control byte, becomes "?".
+std::string text_from_system(std::string_view text);
+// Typed text (code page 437) in the system's encoding, for use as a path.
+std::string text_to_system(std::string_view text);
+
+// Ctrl-C or Ctrl-Break at a typed line: "*Break*", "Hit any key to return to system", a key, exit status 0.
+[[noreturn]] void break_program();
+
+// Shows the cursor at the print position, gives the terminal back as it was and ends with `status`.
+[[noreturn]] void end_program(int status);
+
+}  // namespace kestrel::console

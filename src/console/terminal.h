@@ -1,0 +1,49 @@
+// The system's side of the console: the terminal's mode and its restore, drawing the screen model, reading
+// bytes and waiting for them. One source file per platform realises it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace kestrel::terminal {
+
+struct Size {
+    int rows = 25;
+    int cols = 80;
+};
+
+// Raw input, hidden cursor, restore registered for every way out. Returns the screen size.
+Size start();
+
+// The locale's encoding is UTF-8.
+bool utf8_locale();
+
+bool output_is_terminal();
+bool input_is_terminal();
+
+// Brings the terminal in line with the model: the changed cells, the bells, the cursor at the print position
+// when `cursor_visible`, all in one write. Without a terminal on standard output it does nothing.
+void draw(screen::Screen& s, bool cursor_visible);
+
+// The next key from standard input, in PC form. `wait_ms` < 0 blocks until a key comes, using no processor
+// time; 0 does not wait. Returns false at the end of the input (or on an input error); true with an empty key
+// when the wait ran out. A resize seen meanwhile repaints the screen.
+bool read_key(keys::Key& key, int wait_ms);
+
+// Drops every byte that is waiting on standard input and every key decoded but not yet taken.
+void drop_input();
+
+// Sleeps for a short while, for the pause before the error report's key wait.
+void pause_ms(int ms);
+
+// Puts the terminal back as it was (cursor shown, mode restored) or, without a terminal on standard output,
+// writes the screen's rows as plain text. Safe to call more than once; only the first call acts.
+void finish(const screen::Screen& s);
+
+// Writes bytes to standard output as they are.
+void write_raw(std::string_view bytes);
+
+}  // namespace kestrel::terminal

@@ -1,0 +1,19 @@
+// The margin (27 - L) / 2 is a whole number or a half; a half goes to whichever neighbour is even.
+#include "fitting/fit_saver_line.h"
+
+#include "target/target.h"
+
+namespace kestrel::fitting {
+
+std::string fit_saver_line(std::string_view text) {
+    constexpr std::size_t WIDTH = target::SAVER_LINE_WIDTH;
+    std::string line(text.substr(0, WIDTH));
+    const std::size_t twice_margin = WIDTH - line.size();
+    std::size_t spaces = twice_margin / 2;
+    if (twice_margin % 2 == 1 && spaces % 2 == 1) ++spaces;  // a half goes to the even neighbour
+    if (spaces > 0) line = std::string(spaces, ' ') + line + std::string(spaces, ' ');
+    line.resize(WIDTH, ' ');
+    return line;
+}
+
+}  // namespace kestrel::fitting

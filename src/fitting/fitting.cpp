@@ -1,0 +1,38 @@
+// Entering the new saver line.
+#include "fitting/fitting.h"
+
+#include "console/console.h"
+#include "fitting/fit_saver_line.h"
+#include "main/main_sequence.h"
+
+namespace kestrel::fitting {
+
+std::string new_line;
+
+namespace {
+
+void show_new_line() {
+    console::print_text("New saver line for TriBBS = ");
+    console::print_line(new_line);
+}
+
+}  // namespace
+
+void enter_new_line() {
+    if (new_line.empty()) {
+        ask_new_line();
+        return;
+    }
+    // The empty row stands where the prompt would have been.
+    console::print_line("");
+    show_new_line();
+}
+
+void ask_new_line() {
+    new_line = console::read_line("New saver line? ");
+    if (new_line.empty()) new_line = main_sequence::stored_line;
+    new_line = fit_saver_line(new_line);
+    show_new_line();
+}
+
+}  // namespace kestrel::fitting

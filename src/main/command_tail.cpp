@@ -1,0 +1,45 @@
+// Reading the command tail and splitting it at its first space.
+#include "main/command_tail.h"
+
+namespace kestrel::main_sequence {
+
+std::string join_arguments(int argc, const char* const* argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+std::string read_command_tail(std::string_view raw) {
+    const std::size_t first = raw.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    raw.remove_prefix(first);
+    return std::string(raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2))));
+}
+
+bool is_help_request(std::string_view tail) { return tail == "?" || tail == "/?"; }
+
+TailSplit split_command_tail(std::string_view tail) {
+    TailSplit split;
+    const std::size_t space = tail.find(' ');
+    if (space == std::string_view::npos) {
+        split.install_dir = tail;
+        return split;
+    }
+    split.space_pos = static_cast<int>(space + 1);
+    split.install_dir = tail.substr(0, space);
+    split.message = tail.substr(space + 1);
+    return split;
+}
+
+std::string upper_case(std::string_view text) {
+    std::string upper(text);
+    for (char& byte : upper) {
+        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+    }
+    return upper;
+}
+
+}  // namespace kestrel::main_sequence

@@ -1,0 +1,30 @@
+// The command tail: what follows the program's name, read as the DOS prompt hands it over, and its split into
+// the board's directory and the new message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::main_sequence {
+
+// The program's arguments joined with single spaces, the one text that the rules below read.
+std::string join_arguments(int argc, const char* const* argv);
+
+// Leading spaces skipped (byte 32 only), then the bytes up to a carriage return or a NUL.
+std::string read_command_tail(std::string_view raw);
+
+// "?" or "/?" as the whole tail.
+bool is_help_request(std::string_view tail);
+
+struct TailSplit {
+    int space_pos = 0;         // the first space, counted from 1; 0 when there is none
+    std::string install_dir;   // before it
+    std::string message;       // everything after it, further spaces included
+};
+
+TailSplit split_command_tail(std::string_view tail);
+
+// Letters a to z become A to Z; every other byte stays.
+std::string upper_case(std::string_view text);
+
+}  // namespace kestrel::main_sequence

@@ -1,0 +1,84 @@
+// The main sequence. The order of the steps below is the order of the rows on the screen.
+#include "main/main_sequence.h"
+
+#include "confirm/confirm.h"
+#include "console/console.h"
+#include "fitting/fitting.h"
+#include "main/command_tail.h"
+#include "target/target.h"
+
+namespace kestrel::main_sequence {
+
+std::string install_dir;
+std::string new_line;
+std::string target_path;
+std::string stored_line;
+int space_pos = 0;
+short tail_found = 0;
+short prompt_found = 0;
+
+namespace {
+
+constexpr char DIRECTORY_END = '/';
+
+void take_tail(const std::string& command_tail) {
+    if (command_tail.empty()) return;
+    const TailSplit split = split_command_tail(command_tail);
+    space_pos = split.space_pos;
+    // The directory keeps its letter case, which this system's file names need; the message is shouted, as
+    // the board shows it.
+    install_dir = split.install_dir;
+    new_line = upper_case(console::text_from_system(split.message));
+    tail_found = check_install_dir();
+    if (tail_found != target::TRUE_VALUE) install_dir.clear();
+}
+
+void ask_for_directory() {
+    while (install_dir.empty()) {
+        console::move_cursor(1, 1);
+        install_dir = console::text_to_system(console::read_line("Path to BBS.EXE: "));
+        prompt_found = check_install_dir();
+        if (prompt_found == target::TRUE_VALUE) return;
+        console::beep();
+        install_dir.clear();
+    }
+}
+
+void show_stored_line() {
+    stored_line = std::string(target::SAVER_LINE_WIDTH, ' ');
+    target::read_saver_line(target_path, stored_line);
+    console::print_text("Old saver line for TriBBS = ");
+    console::print_line(stored_line);
+    target::close_target_file();
+}
+
+}  // namespace
+
+void run(const std::string& command_tail) {
+    console::clear_screen();
+    if (is_help_request(command_tail)) show_help();
+    console::clear_screen();
+    console::tab_to(44);
+    console::print_line("Another great program from HALCYONIX!");
+
+    take_tail(command_tail);
+    ask_for_directory();
+    show_stored_line();
+
+    fitting::new_line = new_line;
+    fitting::enter_new_line();
+    // N asks again on the same rows, as often as the user likes.
+    while (confirm::confirm_change() == confirm::Outcome::ask_again) fitting::ask_new_line();
+    show_credits();
+
+    target::close_target_file();
+    console::end_program(0);
+}
+
+short check_install_dir() {
+    if (install_dir.empty() || install_dir.back() != DIRECTORY_END) install_dir += DIRECTORY_END;
+    target_path = install_dir + "BBS.EXE";
+    return target::file_exists(target_path);
+}
+
+}  // namespace kestrel::main_sequence

@@ -1,0 +1,41 @@
+// BBS.EXE, the one file the program touches: the silent existence test, the saver-line field read and written
+// in place, and the report that ends the run when a file operation fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrel::target {
+
+constexpr std::int64_t SAVER_LINE_OFFSET = 112693;  // bytes from the start of BBS.EXE, counted from 0
+constexpr std::size_t SAVER_LINE_WIDTH = 27;
+
+constexpr short TRUE_VALUE = -1;
+constexpr short FALSE_VALUE = 0;
+
+// -1 when a regular file of that name exists (also through a symbolic link, and whatever the letter case of
+// its last component), 0 otherwise. Never fails and shows nothing.
+short file_exists(const std::string& name);
+
+// Fills `line` (as many bytes as it holds) from the field; bytes that the file lacks become zero bytes. The
+// file stays open until close_target_file.
+void read_saver_line(const std::string& path, std::string& line);
+
+// Writes every byte of `line` at the field and flushes it to the disk. The file stays open until
+// close_target_file.
+void write_saver_line(const std::string& path, const std::string& line);
+
+void close_target_file();
+
+// The place in the program where a file operation failed, shown as "SSSS:OOOO" in the report.
+struct CallSite {
+    std::uint16_t segment;
+    std::uint16_t offset;
+};
+
+// The end of the run after a failed file operation: the report on standard output, the key wait when the
+// console is interactive, exit status 255.
+[[noreturn]] void fatal_error_report(std::string_view message, CallSite site);
+
+}  // namespace kestrel::target
