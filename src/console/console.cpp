@@ -18,7 +18,9 @@ screen::Screen the_screen = screen::make_screen(25, 80);
 bool cursor_visible = false;
 keys::Key waiting_key;  // a key that await_key saw and left for poll_key
 
-void draw() { terminal::draw(the_screen, cursor_visible); }
+void draw() {
+    terminal::draw(the_screen, cursor_visible);
+}
 
 // Ends the program when the input ends, as a break would; otherwise the key.
 keys::Key next_key_or_break() {
@@ -107,7 +109,9 @@ void beep() {
     draw();
 }
 
-std::string wait_key() { return next_key_or_break(); }
+std::string wait_key() {
+    return next_key_or_break();
+}
 
 bool await_key() {
     if (!waiting_key.empty()) return true;
@@ -143,7 +147,9 @@ void write_report(std::string_view text) {
     draw();
 }
 
-bool is_interactive() { return terminal::input_is_terminal() && terminal::output_is_terminal(); }
+bool is_interactive() {
+    return terminal::input_is_terminal() && terminal::output_is_terminal();
+}
 
 std::string text_from_system(std::string_view text) {
     if (terminal::utf8_locale()) return cp437::from_utf8(text, '?');

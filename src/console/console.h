@@ -1,5 +1,5 @@
-// The console services of the dialogue: the nine operations of a DOS text screen and keyboard, over the screen
-// model and the terminal. Every screen and keyboard action of the program goes through here.
+// The console services of the dialogue: the nine operations of a DOS text screen and keyboard, over the
+// screen model and the terminal. Every screen and keyboard action of the program goes through here.
 #pragma once
 
 #include <string>
@@ -7,8 +7,8 @@
 
 namespace kestrel::console {
 
-// Takes over the terminal (raw input, hidden cursor) or, when standard output is no terminal, keeps the screen
-// in memory. Called once, before anything else of the console.
+// Takes over the terminal (raw input, hidden cursor) or, when standard output is no terminal, keeps the
+// screen in memory. Called once, before anything else of the console.
 void start();
 
 // The nine operations.

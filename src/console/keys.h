@@ -2,8 +2,8 @@
 // PC keyboard gives them. Pure: bytes and the time of quiet in, keys out; no terminal needed.
 //
 // A key is a text of one byte for an ordinary key, or of two bytes, zero and the scan code, for an extended
-// key. Terminals send several encodings of the same key; all of them are accepted, and a sequence that names no
-// key here is consumed whole so that it never types text.
+// key. Terminals send several encodings of the same key; all of them are accepted, and a sequence that names
+// no key here is consumed whole so that it never types text.
 #pragma once
 
 #include <optional>
@@ -57,8 +57,8 @@ constexpr unsigned char SCAN_CTRL_DOWN = 145;
 constexpr unsigned char SCAN_CTRL_INSERT = 146;
 constexpr unsigned char SCAN_CTRL_DELETE = 147;
 constexpr unsigned char SCAN_BREAK = 0;  // Ctrl-Break: zero, zero
-// A typed character that has no code page 437 byte, or whose byte is a control byte: no PC key gives it, so it
-// can only be refused.
+// A typed character that has no code page 437 byte, or whose byte is a control byte: no PC key gives it, so
+// it can only be refused.
 constexpr unsigned char SCAN_UNMAPPED = 255;
 
 // How long the input must be quiet before an Esc byte with nothing after it counts as the Esc key.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr unsigned char BLANK = ' ';
 
-long cell_count(const screen::Screen& s) { return static_cast<long>(s.rows) * s.cols; }
+long cell_count(const screen::Screen& s) {
+    return static_cast<long>(s.rows) * s.cols;
+}
 
 // Scrolls until cell `index` stands on a row that may hold typing. A line that starts on the last row has no
 // row below it, and the rest of it is not shown.
@@ -30,8 +32,10 @@ void put_cell(const Edit& edit, screen::Screen& s, std::size_t position, unsigne
 
 void redraw(Edit& edit, screen::Screen& s) {
     keep_on_screen(edit, s, edit.start + static_cast<long>(std::max(edit.line.size(), edit.point)));
-    for (std::size_t i = 0; i < edit.line.size(); ++i) put_cell(edit, s, i, static_cast<unsigned char>(edit.line[i]));
-    for (std::size_t i = edit.line.size(); i < edit.drawn; ++i) put_cell(edit, s, i, BLANK);
+    for (std::size_t i = 0; i < edit.line.size(); ++i)
+        put_cell(edit, s, i, static_cast<unsigned char>(edit.line[i]));
+    for (std::size_t i = edit.line.size(); i < edit.drawn; ++i)
+        put_cell(edit, s, i, BLANK);
     edit.drawn = edit.line.size();
     const long cursor = std::min(edit.start + static_cast<long>(edit.point), cell_count(s) - 1);
     screen::move_to(s, static_cast<int>(cursor / s.cols) + 1, static_cast<int>(cursor % s.cols) + 1);
@@ -52,13 +56,17 @@ bool type(Edit& edit, std::string_view text) {
 }
 
 void word_left(Edit& edit) {
-    while (edit.point > 0 && edit.line[edit.point - 1] == ' ') --edit.point;
-    while (edit.point > 0 && edit.line[edit.point - 1] != ' ') --edit.point;
+    while (edit.point > 0 && edit.line[edit.point - 1] == ' ')
+        --edit.point;
+    while (edit.point > 0 && edit.line[edit.point - 1] != ' ')
+        --edit.point;
 }
 
 void word_right(Edit& edit) {
-    while (edit.point < edit.line.size() && edit.line[edit.point] != ' ') ++edit.point;
-    while (edit.point < edit.line.size() && edit.line[edit.point] == ' ') ++edit.point;
+    while (edit.point < edit.line.size() && edit.line[edit.point] != ' ')
+        ++edit.point;
+    while (edit.point < edit.line.size() && edit.line[edit.point] == ' ')
+        ++edit.point;
 }
 
 Outcome apply_ordinary(Edit& edit, unsigned char byte) {

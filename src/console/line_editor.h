@@ -19,7 +19,7 @@ struct Edit {
     int prompt_row = 1;        // the print position that the prompt left
     int prompt_col = 1;
     bool prompt_waiting = false;
-    std::size_t drawn = 0;     // cells that the line covers on the screen now
+    std::size_t drawn = 0;  // cells that the line covers on the screen now
 };
 
 enum class Outcome {

@@ -10,7 +10,8 @@ namespace {
 constexpr unsigned char BLANK = ' ';
 
 std::size_t index_of(const Screen& s, int row, int col) {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(s.cols) + static_cast<std::size_t>(col - 1);
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(s.cols) +
+           static_cast<std::size_t>(col - 1);
 }
 
 void tab_stop(Screen& s) {
@@ -68,9 +69,13 @@ Screen make_screen(int rows, int cols) {
     return s;
 }
 
-unsigned char cell(const Screen& s, int row, int col) { return s.cells[index_of(s, row, col)]; }
+unsigned char cell(const Screen& s, int row, int col) {
+    return s.cells[index_of(s, row, col)];
+}
 
-void set_cell(Screen& s, int row, int col, unsigned char byte) { s.cells[index_of(s, row, col)] = byte; }
+void set_cell(Screen& s, int row, int col, unsigned char byte) {
+    s.cells[index_of(s, row, col)] = byte;
+}
 
 void clear(Screen& s) {
     std::fill(s.cells.begin(), s.cells.end(), BLANK);
@@ -106,7 +111,8 @@ void line_end(Screen& s) {
 void write_text(Screen& s, std::string_view text) {
     const std::size_t columns_left = s.waiting_past_end ? 0 : static_cast<std::size_t>(s.cols + 1 - s.col);
     if (text.size() > columns_left && (s.col != 1 || s.waiting_past_end)) line_end(s);
-    for (const char byte : text) act_on(s, static_cast<unsigned char>(byte));
+    for (const char byte : text)
+        act_on(s, static_cast<unsigned char>(byte));
 }
 
 void show_byte(Screen& s, unsigned char byte) {
@@ -123,7 +129,8 @@ void tab_to(Screen& s, int column) {
     if (column > s.cols) column = (column - 1) % s.cols + 1;
     column = std::max(column, 1);
     if (s.waiting_past_end || s.col > column) line_end(s);
-    while (s.col < column) show_byte(s, BLANK);
+    while (s.col < column)
+        show_byte(s, BLANK);
 }
 
 }  // namespace kestrel::screen

@@ -14,7 +14,7 @@ struct Screen {
     int rows = 25;
     int cols = 80;
     std::vector<unsigned char> cells;  // rows * cols code page 437 bytes, row by row; blank is a space
-    int row = 1;                        // the print position
+    int row = 1;                       // the print position
     int col = 1;
     // Set after a byte was shown in the last column: the position then waits past the row's end, and the
     // next shown byte first makes a line end (the phantom column).

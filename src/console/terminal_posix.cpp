@@ -86,14 +86,17 @@ void on_fatal_signal(int signal_number) {
     raise(signal_number);
 }
 
-void on_resize(int) { resized = 1; }
+void on_resize(int) {
+    resized = 1;
+}
 
 void install_signal_handlers() {
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&fatal.sa_mask);
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (const int signal_number :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         sigaction(signal_number, &fatal, nullptr);
     }
     struct sigaction resize {};
@@ -116,7 +119,8 @@ void enter_raw_mode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) raw_mode_on = true;
+    // TCSADRAIN, not TCSAFLUSH: keys typed before the program started are answers too.
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) raw_mode_on = true;
 }
 
 Size read_size() {
@@ -174,7 +178,8 @@ void append_changed_cells(std::string& out, const screen::Screen& s) {
 }
 
 double quiet_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last_byte_time).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last_byte_time)
+        .count();
 }
 
 // Waits up to `wait_ms` (forever when < 0) for input or a resize; reads what came.
@@ -214,9 +219,15 @@ Size start() {
     return output_tty ? read_size() : Size{};
 }
 
-bool utf8_locale() { return utf8; }
-bool output_is_terminal() { return output_tty; }
-bool input_is_terminal() { return input_tty; }
+bool utf8_locale() {
+    return utf8;
+}
+bool output_is_terminal() {
+    return output_tty;
+}
+bool input_is_terminal() {
+    return input_tty;
+}
 
 void draw(screen::Screen& s, bool cursor_visible) {
     last_screen = &s;
@@ -264,7 +275,8 @@ bool read_key(keys::Key& key, int wait_ms) {
         if (input_ended) return false;
         int timeout = -1;
         if (wait_ms >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
         if (keys::waits_for_more(decoder)) {
@@ -304,8 +316,10 @@ void finish(const screen::Screen& s) {
         std::size_t kept = 0;  // length of text up to the last row that is not empty
         for (int row = 1; row <= s.rows; ++row) {
             int last = s.cols;
-            while (last >= 1 && (screen::cell(s, row, last) == ' ' || screen::cell(s, row, last) == 0)) --last;
-            for (int col = 1; col <= last; ++col) append_glyph(text, screen::cell(s, row, col));
+            while (last >= 1 && (screen::cell(s, row, last) == ' ' || screen::cell(s, row, last) == 0))
+                --last;
+            for (int col = 1; col <= last; ++col)
+                append_glyph(text, screen::cell(s, row, col));
             if (last >= 1) {
                 text += '\n';
                 kept = text.size();
@@ -319,6 +333,8 @@ void finish(const screen::Screen& s) {
     restore();
 }
 
-void write_raw(std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void write_raw(std::string_view bytes) {
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+}
 
 }  // namespace kestrel::terminal

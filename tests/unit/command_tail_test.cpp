@@ -19,7 +19,8 @@ TEST(CommandTail, IsReadUpToCarriageReturnOrNulAfterLeadingSpaces) {
         {"dir a\rb", "dir a"},
         {std::string("dir a\0b", 7), "dir a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_command_tail(c.raw), c.tail) << c.raw;
+    for (const Case& c : cases)
+        EXPECT_EQ(read_command_tail(c.raw), c.tail) << c.raw;
 }
 
 TEST(CommandTail, ArgumentsAreJoinedWithSingleSpaces) {
@@ -54,7 +55,8 @@ TEST(CommandTail, SplitsAtTheFirstSpace) {
 TEST(CommandTail, HelpIsAskedOnlyByTheWholeTail) {
     EXPECT_TRUE(is_help_request("?"));
     EXPECT_TRUE(is_help_request("/?"));
-    for (const char* other : {"? ", "-?", "/h", "help", "??", ""}) EXPECT_FALSE(is_help_request(other)) << other;
+    for (const char* other : {"? ", "-?", "/h", "help", "??", ""})
+        EXPECT_FALSE(is_help_request(other)) << other;
 }
 
 TEST(CommandTail, UpperCaseChangesOnlyLettersAToZ) {

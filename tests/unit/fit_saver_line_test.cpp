@@ -25,7 +25,8 @@ TEST(FitSaverLine, CentresEveryLengthWithHalvesToTheEvenNeighbour) {
     for (const Margins& m : MARGINS) {
         // A text whose bytes are all distinct from a space, so the margins can be counted.
         std::string text;
-        for (std::size_t i = 0; i < m.length; ++i) text += static_cast<char>('A' + i % 26);
+        for (std::size_t i = 0; i < m.length; ++i)
+            text += static_cast<char>('A' + i % 26);
         const std::string expected = std::string(m.before, ' ') + text + std::string(m.after, ' ');
         EXPECT_EQ(fit_saver_line(text), expected) << "length " << m.length;
     }
@@ -40,10 +41,12 @@ TEST(FitSaverLine, KeepsTheTextsOwnBytes) {
         {"  AB", std::string(12, ' ') + "  AB" + std::string(11, ' ')},  // typed spaces stay where they are
         {" ", std::string(27, ' ')},
         {std::string(40, 'x').replace(27, 1, "!"), std::string(27, 'x')},  // cut to the first 27 bytes
-        {std::string("\0\x1b\xff", 3), std::string(12, ' ') + std::string("\0\x1b\xff", 3) + std::string(12, ' ')},
+        {std::string("\0\x1b\xff", 3),
+         std::string(12, ' ') + std::string("\0\x1b\xff", 3) + std::string(12, ' ')},
         {"lower case", std::string(8, ' ') + "lower case" + std::string(9, ' ')},
     };
-    for (const Case& c : cases) EXPECT_EQ(fit_saver_line(c.text), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(fit_saver_line(c.text), c.expected);
 }
 
 }  // namespace

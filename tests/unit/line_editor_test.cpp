@@ -12,7 +12,8 @@ using keys::Key;
 
 std::vector<Key> typed(const std::string& text) {
     std::vector<Key> keys;
-    for (const char byte : text) keys.push_back(keys::ordinary(static_cast<unsigned char>(byte)));
+    for (const char byte : text)
+        keys.push_back(keys::ordinary(static_cast<unsigned char>(byte)));
     return keys;
 }
 
@@ -21,11 +22,14 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     return a;
 }
 
-std::vector<Key> scan(unsigned char code) { return {keys::extended(code)}; }
+std::vector<Key> scan(unsigned char code) {
+    return {keys::extended(code)};
+}
 
 std::string row_text(const screen::Screen& s, int row) {
     std::string text;
-    for (int col = 1; col <= s.cols; ++col) text += static_cast<char>(screen::cell(s, row, col));
+    for (int col = 1; col <= s.cols; ++col)
+        text += static_cast<char>(screen::cell(s, row, col));
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -40,12 +44,14 @@ TEST(LineEditor, EditingKeys) {
     const EditCase cases[] = {
         {"typing", typed("hello"), "hello", 5},
         {"overwrite to start", typed("abcd") + scan(keys::SCAN_HOME) + typed("XY"), "XYcd", 2},
-        {"Ins toggles insert", typed("abcd") + scan(keys::SCAN_HOME) + scan(keys::SCAN_INSERT) + typed("XY"), "XYabcd",
-         2},
+        {"Ins toggles insert", typed("abcd") + scan(keys::SCAN_HOME) + scan(keys::SCAN_INSERT) + typed("XY"),
+         "XYabcd", 2},
         {"Ins twice is overwrite again",
-         typed("ab") + scan(keys::SCAN_INSERT) + scan(keys::SCAN_INSERT) + scan(keys::SCAN_LEFT) + typed("Z"), "aZ", 2},
+         typed("ab") + scan(keys::SCAN_INSERT) + scan(keys::SCAN_INSERT) + scan(keys::SCAN_LEFT) + typed("Z"),
+         "aZ", 2},
         {"left and right stop at the ends",
-         typed("ab") + scan(keys::SCAN_RIGHT) + scan(keys::SCAN_LEFT) + scan(keys::SCAN_LEFT) + scan(keys::SCAN_LEFT),
+         typed("ab") + scan(keys::SCAN_RIGHT) + scan(keys::SCAN_LEFT) + scan(keys::SCAN_LEFT) +
+             scan(keys::SCAN_LEFT),
          "ab", 0},
         {"end", typed("abc") + scan(keys::SCAN_HOME) + scan(keys::SCAN_END), "abc", 3},
         {"backspace", typed("abc") + scan(keys::SCAN_LEFT) + typed("\b"), "ac", 1},
@@ -53,15 +59,17 @@ TEST(LineEditor, EditingKeys) {
         {"del", typed("abc") + scan(keys::SCAN_HOME) + scan(keys::SCAN_DELETE), "bc", 0},
         {"del at the end", typed("abc") + scan(keys::SCAN_DELETE), "abc", 3},
         {"esc clears", typed("abc\x1b"), "", 0},
-        {"ctrl-end erases to the end", typed("abcdef") + scan(keys::SCAN_LEFT) + scan(keys::SCAN_LEFT) +
-                                           scan(keys::SCAN_CTRL_END),
-         "abcd", 4},
+        {"ctrl-end erases to the end",
+         typed("abcdef") + scan(keys::SCAN_LEFT) + scan(keys::SCAN_LEFT) + scan(keys::SCAN_CTRL_END), "abcd",
+         4},
         {"tab to the next multiple of 8", typed("ab\t"), "ab      ", 8},
         {"tab at a multiple of 8", typed("abcdefgh\tX"), "abcdefgh        X", 17},
-        {"ctrl-left by word", typed("one two  three") + scan(keys::SCAN_CTRL_LEFT) + scan(keys::SCAN_CTRL_LEFT),
-         "one two  three", 4},
+        {"ctrl-left by word",
+         typed("one two  three") + scan(keys::SCAN_CTRL_LEFT) + scan(keys::SCAN_CTRL_LEFT), "one two  three",
+         4},
         {"ctrl-right by word",
-         typed("one two  three") + scan(keys::SCAN_HOME) + scan(keys::SCAN_CTRL_RIGHT) + scan(keys::SCAN_CTRL_RIGHT),
+         typed("one two  three") + scan(keys::SCAN_HOME) + scan(keys::SCAN_CTRL_RIGHT) +
+             scan(keys::SCAN_CTRL_RIGHT),
          "one two  three", 9},
         {"function keys do nothing", typed("a") + scan(keys::SCAN_F1) + scan(keys::SCAN_F12), "a", 1},
         {"refused keys type nothing",
@@ -71,7 +79,8 @@ TEST(LineEditor, EditingKeys) {
     for (const EditCase& c : cases) {
         screen::Screen s = screen::make_screen(25, 80);
         Edit edit = begin(s);
-        for (const Key& key : c.keys) apply_key(edit, s, key);
+        for (const Key& key : c.keys)
+            apply_key(edit, s, key);
         EXPECT_EQ(edit.line, c.line) << c.name;
         EXPECT_EQ(edit.point, c.point) << c.name;
         EXPECT_EQ(row_text(s, 1), c.line.substr(0, c.line.find_last_not_of(' ') + 1)) << c.name;
@@ -106,7 +115,8 @@ TEST(LineEditor, OutcomesOfKeys) {
 TEST(LineEditor, TheLineHoldsAtMost255Bytes) {
     screen::Screen s = screen::make_screen(25, 80);
     Edit edit = begin(s);
-    for (std::size_t i = 0; i < LINE_LIMIT; ++i) apply_key(edit, s, keys::ordinary('x'));
+    for (std::size_t i = 0; i < LINE_LIMIT; ++i)
+        apply_key(edit, s, keys::ordinary('x'));
     EXPECT_EQ(apply_key(edit, s, keys::ordinary('y')), Outcome::refused);
     EXPECT_EQ(apply_key(edit, s, keys::ordinary(keys::TAB)), Outcome::refused);
     EXPECT_EQ(edit.line, std::string(LINE_LIMIT, 'x'));
@@ -124,7 +134,8 @@ TEST(LineEditor, DrawsAfterThePromptAndLeavesOlderBytesBeyondTheLine) {
     screen::move_to(s, 1, 1);
     screen::write_text(s, "New saver line? ");
     Edit edit = begin(s);
-    for (const Key& key : typed("short")) apply_key(edit, s, key);
+    for (const Key& key : typed("short"))
+        apply_key(edit, s, key);
     EXPECT_EQ(row_text(s, 1), "New saver line? shortder and longer answer");
     EXPECT_EQ(s.row, 1);
     EXPECT_EQ(s.col, 22);  // the cursor at the editing point
@@ -144,7 +155,8 @@ TEST(LineEditor, ALongLineRunsOnToTheNextRowsAndScrollsFromRow24) {
     screen::move_to(s, 24, 1);
     screen::write_text(s, "Path to BBS.EXE: ");
     Edit edit = begin(s);
-    for (int i = 0; i < 70; ++i) apply_key(edit, s, keys::ordinary('d'));
+    for (int i = 0; i < 70; ++i)
+        apply_key(edit, s, keys::ordinary('d'));
     EXPECT_EQ(row_text(s, 23), "Path to BBS.EXE: " + std::string(63, 'd'));
     EXPECT_EQ(row_text(s, 24), std::string(7, 'd'));
     EXPECT_EQ(row_text(s, 25), "L");
@@ -160,7 +172,8 @@ TEST(LineEditor, ALineEndingInTheLastColumnIsFollowedByTheVeryNextRow) {
     screen::Screen s = screen::make_screen(25, 80);
     screen::write_text(s, "Path to BBS.EXE: ");
     Edit edit = begin(s);
-    for (int i = 0; i < 63; ++i) apply_key(edit, s, keys::ordinary('d'));
+    for (int i = 0; i < 63; ++i)
+        apply_key(edit, s, keys::ordinary('d'));
     finish(edit, s);
     EXPECT_EQ(s.row, 2);
     EXPECT_EQ(s.col, 1);

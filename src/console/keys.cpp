@@ -1,0 +1,295 @@
+// The key decoder: terminal input bytes to PC keys. Escape sequences are read by their grammar, so every
+// encoding of a key is accepted and an unknown one is consumed whole:
+//   CSI  ESC [ params intermediates final   params 0x30-0x3F split on ';', the 2nd the xterm modifier 1+bits
+//                                           (shift 1, alt 2, ctrl 4); final 0x40-0x7E, and rxvt's '$'
+//   SS3  ESC O params final                 the params, if any, are the modifier
+//   ESC [ [ A..E                            the Linux console's F1 to F5
+//   ESC ESC [ …, ESC ESC O …                the key with Alt (rxvt, xterm's metaSendsEscape)
+//   ESC Tab                                 the Linux console's Shift-Tab
+//   ESC and another key                     that key with Alt: nothing, unless the PC has an Alt form of it
+//   ESC ESC not followed by [ or O          the first ESC is the Esc key, the second starts afresh
+// Finals: A B C D H F arrows, Home, End; Z Shift-Tab; P Q R S F1-F4; ~ with a key number (1 Home, 2 Ins, 3
+// Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12, and rxvt's and the
+// Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~ with Ctrl, Shift,
+// Ctrl-Shift; CSI a-d Shift-arrows and SS3 a-d Ctrl-arrows (rxvt); SS3 M and j-y the keypad in application
+// mode.
+#include "console/keys.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace kestrel::keys {
+namespace {
+
+constexpr int SHIFT = 1;
+constexpr int ALT = 2;
+constexpr int CTRL = 4;
+
+// A sequence this long with no final byte is not a key; dropping it keeps it from swallowing what is typed
+// next.
+constexpr std::size_t MAX_SEQUENCE_BYTES = 32;
+
+// What the bytes at the front of the pending input amount to.
+struct Front {
+    std::size_t length = 0;  // the bytes it takes; 0 while they are an unfinished sequence
+    std::optional<Key> key;  // none for a sequence that names no key here
+};
+
+Front front(std::string_view bytes, bool utf8);
+Front settled(std::string_view bytes);
+
+}  // namespace
+
+Key ordinary(unsigned char byte) {
+    return Key(1, static_cast<char>(byte));
+}
+
+Key extended(unsigned char scan) {
+    return Key{'\0', static_cast<char>(scan)};
+}
+
+bool is_extended(const Key& key) {
+    return key.size() == 2 && key[0] == '\0';
+}
+
+bool is_function_key(const Key& key) {
+    if (!is_extended(key)) return false;
+    const auto scan = static_cast<unsigned char>(key[1]);
+    return (scan >= SCAN_F1 && scan <= SCAN_F10) || (scan >= SCAN_SHIFT_F1 && scan < SCAN_ALT_F1 + 10) ||
+           (scan >= SCAN_F11 && scan <= SCAN_ALT_F12);
+}
+
+void feed(Decoder& decoder, std::string_view bytes) {
+    decoder.pending += bytes;
+}
+
+std::optional<Key> take_key(Decoder& decoder, int quiet_ms) {
+    while (!decoder.pending.empty()) {
+        Front taken = front(decoder.pending, decoder.utf8);
+        if (taken.length == 0) {
+            if (quiet_ms < ESC_QUIET_MS) return std::nullopt;
+            taken = settled(decoder.pending);
+        }
+        // A script's CR LF, or a terminal's CR then LF, is one line end.
+        const bool second_half_of_line_end = decoder.after_cr && decoder.pending[0] == '\n';
+        decoder.after_cr = decoder.pending[0] == '\r';
+        decoder.pending.erase(0, taken.length);
+        if (!second_half_of_line_end && taken.key) return taken.key;
+    }
+    return std::nullopt;
+}
+
+bool waits_for_more(const Decoder& decoder) {
+    return !decoder.pending.empty() && front(decoder.pending, decoder.utf8).length == 0;
+}
+
+namespace {
+
+Front escape(std::string_view bytes, bool utf8);
+Front sequence(std::string_view bytes);
+Front linux_function_key(std::string_view bytes);
+Front utf8_character(std::string_view bytes);
+std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char final_byte);
+int parameter(std::string_view params, int index);
+std::optional<std::pair<unsigned char, int>> numbered_key(int number);
+unsigned char lettered_key(unsigned char final_byte);
+Key with_modifiers(unsigned char scan, int modifiers);
+
+Front front(std::string_view bytes, bool utf8) {
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first == ESC) return escape(bytes, utf8);
+    if (first == '\r' || first == '\n') return {1, ordinary(ENTER)};
+    if (first == 127) return {1, ordinary(BACKSPACE)};
+    if (first == 0) return {1, extended(SCAN_UNMAPPED)};  // Ctrl-@ has no byte a line could hold
+    if (first < 0x80) return {1, ordinary(first)};
+    if (!utf8) return {1, extended(SCAN_UNMAPPED)};
+    return utf8_character(bytes);
+}
+
+// An unfinished sequence once the input has gone quiet: a lone Esc byte is the Esc key, as is the first of
+// two; a cut-off character is refused; anything else is dropped.
+Front settled(std::string_view bytes) {
+    if (bytes[0] == ESC && (bytes.size() == 1 || bytes[1] == ESC)) return {1, ordinary(ESC)};
+    if (static_cast<unsigned char>(bytes[0]) >= 0x80) return {bytes.size(), extended(SCAN_UNMAPPED)};
+    return {bytes.size(), std::nullopt};
+}
+
+Front escape(std::string_view bytes, bool utf8) {
+    if (bytes.size() == 1) return {};
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (second == '[' || second == 'O') return sequence(bytes);
+    if (second == TAB) return {2, extended(SCAN_SHIFT_TAB)};
+    if (second == ESC) {
+        if (bytes.size() == 2) return {};
+        if (bytes[2] != '[' && bytes[2] != 'O') return {1, ordinary(ESC)};
+    }
+    // The key after the ESC, with Alt.
+    const Front after = front(bytes.substr(1), utf8);
+    if (after.length == 0) return {};
+    if (!after.key || !is_extended(*after.key)) return {1 + after.length, std::nullopt};
+    return {1 + after.length, with_modifiers(static_cast<unsigned char>((*after.key)[1]), ALT)};
+}
+
+Front sequence(std::string_view bytes) {
+    const bool ss3 = bytes[1] == 'O';
+    if (!ss3 && bytes.size() > 2 && bytes[2] == '[') return linux_function_key(bytes);
+    for (std::size_t end = 2;; ++end) {
+        if (end == MAX_SEQUENCE_BYTES) return {end, std::nullopt};
+        if (end == bytes.size()) return {};
+        const auto byte = static_cast<unsigned char>(bytes[end]);
+        // rxvt ends a Shift key with '$', which the grammar would read as an intermediate byte.
+        if ((byte >= 0x40 && byte <= 0x7E) || (!ss3 && byte == '$')) {
+            return {end + 1, named_key(ss3, bytes.substr(2, end - 2), byte)};
+        }
+        // A byte that no sequence holds cuts it short; it is decoded on its own.
+        if (byte < 0x20 || byte > 0x3F) return {end, std::nullopt};
+    }
+}
+
+Front linux_function_key(std::string_view bytes) {
+    if (bytes.size() == 3) return {};
+    const auto final_byte = static_cast<unsigned char>(bytes[3]);
+    if (final_byte < 0x40 || final_byte > 0x7E) return {3, std::nullopt};
+    if (final_byte < 'A' || final_byte > 'E') return {4, std::nullopt};
+    return {4, extended(static_cast<unsigned char>(SCAN_F1 + (final_byte - 'A')))};
+}
+
+Front utf8_character(std::string_view bytes) {
+    // The smallest code point of each length; a smaller one is an overlong form.
+    constexpr std::array<char32_t, 5> SMALLEST = {0, 0, 0x80, 0x800, 0x10000};
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0xC0 || lead > 0xF7) return {1, extended(SCAN_UNMAPPED)};  // no lead byte
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code_point = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == bytes.size()) return {};
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return {i, extended(SCAN_UNMAPPED)};  // cut short; `next` starts afresh
+        code_point = code_point << 6 | (next & 0x3F);
+    }
+    const bool valid = code_point >= SMALLEST[length] && code_point <= 0x10FFFF &&
+                       (code_point < 0xD800 || code_point > 0xDFFF);
+    const auto byte = valid ? cp437::from_unicode(code_point) : std::nullopt;
+    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
+    if (!byte || *byte < 32) return {length, extended(SCAN_UNMAPPED)};
+    return {length, ordinary(*byte)};
+}
+
+std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char final_byte) {
+    // A private marker (< = > ?) or an intermediate byte: a report or a mode, never a key.
+    for (const char byte : params) {
+        if (byte < '0' || byte > ';') return std::nullopt;
+    }
+    const bool two_fields = params.find(';') != std::string_view::npos;
+    const int number = ss3 ? 0 : parameter(params, 0);
+    const int modifier = ss3 && !two_fields ? parameter(params, 0) : parameter(params, 1);
+    int modifiers = modifier > 1 ? (modifier - 1) & (SHIFT | ALT | CTRL) : 0;
+
+    if (!ss3 && (final_byte == '~' || final_byte == '^' || final_byte == '$' || final_byte == '@')) {
+        const auto key = numbered_key(number);
+        if (!key) return std::nullopt;
+        if (final_byte == '^' || final_byte == '@') modifiers |= CTRL;
+        if (final_byte == '$' || final_byte == '@') modifiers |= SHIFT;
+        return with_modifiers(key->first, modifiers | key->second);
+    }
+    if (ss3 && final_byte == 'M') return ordinary(ENTER);
+    if (ss3 && final_byte >= 'j' && final_byte <= 'y') return ordinary(final_byte - 0x40);  // * + , - . / 0-9
+    // A number here is no key: ESC [ 24 ; 80 R is where the cursor is, not F3.
+    if (number > 1) return std::nullopt;
+    // rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3.
+    const bool rxvt_arrow = final_byte >= 'a' && final_byte <= 'd';
+    if (rxvt_arrow) modifiers |= ss3 ? CTRL : SHIFT;
+    const unsigned char scan = lettered_key(rxvt_arrow ? final_byte - 0x20 : final_byte);
+    if (scan == 0) return std::nullopt;
+    return with_modifiers(scan, modifiers);
+}
+
+// The parameter in field `index` (from 0) of the ';'-separated list; 0 when it is missing or empty.
+int parameter(std::string_view params, int index) {
+    for (; index > 0; --index) {
+        const auto semicolon = params.find(';');
+        if (semicolon == std::string_view::npos) return 0;
+        params.remove_prefix(semicolon + 1);
+    }
+    int value = 0;
+    std::from_chars(params.data(), params.data() + params.size(), value);
+    return value;
+}
+
+// The key of ESC [ number ~, and the modifiers that the number itself carries.
+std::optional<std::pair<unsigned char, int>> numbered_key(int number) {
+    struct Numbered {
+        int number;
+        unsigned char scan;
+        int modifiers;
+    };
+    constexpr Numbered NUMBERED[] = {
+        {1, SCAN_HOME, 0},        {2, SCAN_INSERT, 0},      {3, SCAN_DELETE, 0},
+        {4, SCAN_END, 0},         {5, SCAN_PAGE_UP, 0},     {6, SCAN_PAGE_DOWN, 0},
+        {7, SCAN_HOME, 0},        {8, SCAN_END, 0},         {11, SCAN_F1, 0},
+        {12, SCAN_F1 + 1, 0},     {13, SCAN_F1 + 2, 0},     {14, SCAN_F1 + 3, 0},
+        {15, SCAN_F1 + 4, 0},     {17, SCAN_F1 + 5, 0},     {18, SCAN_F1 + 6, 0},
+        {19, SCAN_F1 + 7, 0},     {20, SCAN_F1 + 8, 0},     {21, SCAN_F10, 0},
+        {23, SCAN_F11, 0},        {24, SCAN_F12, 0},        {25, SCAN_F1 + 2, SHIFT},
+        {26, SCAN_F1 + 3, SHIFT}, {28, SCAN_F1 + 4, SHIFT}, {29, SCAN_F1 + 5, SHIFT},
+        {31, SCAN_F1 + 6, SHIFT}, {32, SCAN_F1 + 7, SHIFT}, {33, SCAN_F1 + 8, SHIFT},
+        {34, SCAN_F10, SHIFT},
+    };
+    for (const Numbered& key : NUMBERED) {
+        if (key.number == number) return std::pair{key.scan, key.modifiers};
+    }
+    return std::nullopt;
+}
+
+// The key of an upper-case letter final, before modifiers; 0 for none.
+unsigned char lettered_key(unsigned char final_byte) {
+    constexpr std::pair<unsigned char, unsigned char> LETTERED[] = {
+        {'A', SCAN_UP},     {'B', SCAN_DOWN},   {'C', SCAN_RIGHT},     {'D', SCAN_LEFT},
+        {'H', SCAN_HOME},   {'F', SCAN_END},    {'P', SCAN_F1},        {'Q', SCAN_F1 + 1},
+        {'R', SCAN_F1 + 2}, {'S', SCAN_F1 + 3}, {'Z', SCAN_SHIFT_TAB},
+    };
+    for (const auto& [letter, scan] : LETTERED) {
+        if (letter == final_byte) return scan;
+    }
+    return 0;
+}
+
+// The PC's code for a key pressed with modifiers. F-keys have a Shift, a Ctrl and an Alt form (Alt before
+// Ctrl before Shift, as the PC keyboard takes them); the cursor keys have a Ctrl form only, so Shift or Alt
+// on them gives the plain key.
+Key with_modifiers(unsigned char scan, int modifiers) {
+    const auto pick = [&](unsigned char shift, unsigned char ctrl, unsigned char alt) {
+        return extended((modifiers & ALT)     ? alt
+                        : (modifiers & CTRL)  ? ctrl
+                        : (modifiers & SHIFT) ? shift
+                                              : scan);
+    };
+    if (scan >= SCAN_F1 && scan <= SCAN_F10) {
+        const int f = scan - SCAN_F1;
+        return pick(SCAN_SHIFT_F1 + f, SCAN_CTRL_F1 + f, SCAN_ALT_F1 + f);
+    }
+    if (scan == SCAN_F11 || scan == SCAN_F12) {
+        const int f = scan - SCAN_F11;
+        return pick(SCAN_SHIFT_F11 + f, SCAN_CTRL_F11 + f, SCAN_ALT_F11 + f);
+    }
+    constexpr std::pair<unsigned char, unsigned char> CTRL_FORMS[] = {
+        {SCAN_LEFT, SCAN_CTRL_LEFT},       {SCAN_RIGHT, SCAN_CTRL_RIGHT},
+        {SCAN_UP, SCAN_CTRL_UP},           {SCAN_DOWN, SCAN_CTRL_DOWN},
+        {SCAN_HOME, SCAN_CTRL_HOME},       {SCAN_END, SCAN_CTRL_END},
+        {SCAN_PAGE_UP, SCAN_CTRL_PAGE_UP}, {SCAN_PAGE_DOWN, SCAN_CTRL_PAGE_DOWN},
+        {SCAN_INSERT, SCAN_CTRL_INSERT},   {SCAN_DELETE, SCAN_CTRL_DELETE},
+    };
+    if (modifiers & CTRL) {
+        for (const auto& [plain, ctrl] : CTRL_FORMS) {
+            if (plain == scan) return extended(ctrl);
+        }
+    }
+    return extended(scan);
+}
+
+}  // namespace
+}  // namespace kestrel::keys

@@ -1,0 +1,445 @@
+// The key decoder, one row per case: bytes in, PC keys out. The terminal rows quote the terminfo entries of
+// xterm, xterm-256color, screen, screen-256color, tmux-256color, rxvt-unicode and linux (infocmp -1 -x; the
+// capability names head the rows) and add what those terminals send outside the mode terminfo describes.
+#include "console/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel::keys {
+namespace {
+
+using namespace std::string_view_literals;
+
+Key ext(unsigned char scan) {
+    return extended(scan);
+}
+Key ord(unsigned char byte) {
+    return ordinary(byte);
+}
+
+const Key UP = ext(SCAN_UP), DOWN = ext(SCAN_DOWN), LEFT = ext(SCAN_LEFT), RIGHT = ext(SCAN_RIGHT);
+const Key HOME = ext(SCAN_HOME), END = ext(SCAN_END), INS = ext(SCAN_INSERT), DEL = ext(SCAN_DELETE);
+const Key PGUP = ext(SCAN_PAGE_UP), PGDN = ext(SCAN_PAGE_DOWN), UNMAPPED = ext(SCAN_UNMAPPED);
+const Key ENTER_KEY = ord(ENTER), ESC_KEY = ord(ESC), BS_KEY = ord(BACKSPACE);
+
+struct Row {
+    std::string_view what;                // the capability or the case
+    std::vector<std::string_view> reads;  // the bytes, as the reads deliver them
+    std::vector<Key> keys;
+    bool utf8 = true;
+};
+
+// Each key as its bytes, so a failure shows 0,72 for Up.
+std::string shown(const std::vector<Key>& keys) {
+    std::string text;
+    for (const Key& key : keys) {
+        text += '[';
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (i > 0) text += ',';
+            text += std::to_string(static_cast<unsigned char>(key[i]));
+        }
+        text += ']';
+    }
+    return text;
+}
+
+// Decodes the reads one after another with no pause between them, then lets the input go quiet.
+std::vector<Key> decoded(const Row& row) {
+    Decoder decoder;
+    decoder.utf8 = row.utf8;
+    std::vector<Key> keys;
+    for (const std::string_view bytes : row.reads) {
+        feed(decoder, bytes);
+        while (auto key = take_key(decoder, 0))
+            keys.push_back(*key);
+    }
+    while (auto key = take_key(decoder, ESC_QUIET_MS))
+        keys.push_back(*key);
+    EXPECT_EQ(decoder.pending, "") << row.what;
+    return keys;
+}
+
+void check(const std::vector<Row>& rows) {
+    for (const Row& row : rows)
+        EXPECT_EQ(shown(decoded(row)), shown(row.keys)) << row.what;
+}
+
+// xterm and xterm-256color: SS3 cursor keys in application mode, CSI in normal mode, modifiers as 1;m.
+TEST(KeysTest, Xterm) {
+    check({
+        {"kcuu1", {"\033OA"}, {UP}},
+        {"kcud1", {"\033OB"}, {DOWN}},
+        {"kcuf1", {"\033OC"}, {RIGHT}},
+        {"kcub1", {"\033OD"}, {LEFT}},
+        {"Up, normal mode", {"\033[A"}, {UP}},
+        {"Down, normal mode", {"\033[B"}, {DOWN}},
+        {"Right, normal mode", {"\033[C"}, {RIGHT}},
+        {"Left, normal mode", {"\033[D"}, {LEFT}},
+        {"khome", {"\033OH"}, {HOME}},
+        {"kend", {"\033OF"}, {END}},
+        {"Home, normal mode", {"\033[H"}, {HOME}},
+        {"End, normal mode", {"\033[F"}, {END}},
+        {"kich1", {"\033[2~"}, {INS}},
+        {"kdch1", {"\033[3~"}, {DEL}},
+        {"kpp", {"\033[5~"}, {PGUP}},
+        {"knp", {"\033[6~"}, {PGDN}},
+        {"kcbt", {"\033[Z"}, {ext(15)}},
+        {"kf1", {"\033OP"}, {ext(59)}},
+        {"kf2", {"\033OQ"}, {ext(60)}},
+        {"kf3", {"\033OR"}, {ext(61)}},
+        {"kf4", {"\033OS"}, {ext(62)}},
+        {"kf5", {"\033[15~"}, {ext(63)}},
+        {"kf6", {"\033[17~"}, {ext(64)}},
+        {"kf7", {"\033[18~"}, {ext(65)}},
+        {"kf8", {"\033[19~"}, {ext(66)}},
+        {"kf9", {"\033[20~"}, {ext(67)}},
+        {"kf10", {"\033[21~"}, {ext(68)}},
+        {"kf11", {"\033[23~"}, {ext(133)}},
+        {"kf12", {"\033[24~"}, {ext(134)}},
+        {"kLFT5 Ctrl-Left", {"\033[1;5D"}, {ext(115)}},
+        {"kRIT5 Ctrl-Right", {"\033[1;5C"}, {ext(116)}},
+        {"kEND5 Ctrl-End", {"\033[1;5F"}, {ext(117)}},
+        {"kHOM5 Ctrl-Home", {"\033[1;5H"}, {ext(119)}},
+        {"kUP5 Ctrl-Up", {"\033[1;5A"}, {ext(141)}},
+        {"kDN5 Ctrl-Down", {"\033[1;5B"}, {ext(145)}},
+        {"kPRV5 Ctrl-PgUp", {"\033[5;5~"}, {ext(132)}},
+        {"kNXT5 Ctrl-PgDn", {"\033[6;5~"}, {ext(118)}},
+        {"kIC5 Ctrl-Ins", {"\033[2;5~"}, {ext(146)}},
+        {"kDC5 Ctrl-Del", {"\033[3;5~"}, {ext(147)}},
+        {"kLFT Shift-Left", {"\033[1;2D"}, {LEFT}},
+        {"kRIT Shift-Right", {"\033[1;2C"}, {RIGHT}},
+        {"kHOM Shift-Home", {"\033[1;2H"}, {HOME}},
+        {"kDC Shift-Del", {"\033[3;2~"}, {DEL}},
+        {"kHOM3 Alt-Home", {"\033[1;3H"}, {HOME}},
+        {"kHOM6 Ctrl-Shift-Home", {"\033[1;6H"}, {ext(119)}},
+        {"Ctrl-Alt-Left", {"\033[1;7D"}, {ext(115)}},
+        {"Ctrl-Left, SS3 with a modifier", {"\033O5D"}, {ext(115)}},
+        {"kf13 Shift-F1", {"\033[1;2P"}, {ext(84)}},
+        {"kf17 Shift-F5", {"\033[15;2~"}, {ext(88)}},
+        {"kf22 Shift-F10", {"\033[21;2~"}, {ext(93)}},
+        {"kf23 Shift-F11", {"\033[23;2~"}, {ext(135)}},
+        {"kf24 Shift-F12", {"\033[24;2~"}, {ext(136)}},
+        {"kf25 Ctrl-F1", {"\033[1;5P"}, {ext(94)}},
+        {"kf34 Ctrl-F10", {"\033[21;5~"}, {ext(103)}},
+        {"kf35 Ctrl-F11", {"\033[23;5~"}, {ext(137)}},
+        {"kf36 Ctrl-F12", {"\033[24;5~"}, {ext(138)}},
+        {"kf37 Ctrl-Shift-F1", {"\033[1;6P"}, {ext(94)}},
+        {"kf49 Alt-F1", {"\033[1;3P"}, {ext(104)}},
+        {"kf58 Alt-F10", {"\033[21;3~"}, {ext(113)}},
+        {"kf59 Alt-F11", {"\033[23;3~"}, {ext(139)}},
+        {"kf60 Alt-F12", {"\033[24;3~"}, {ext(140)}},
+        {"kf61 Alt-Shift-F1", {"\033[1;4P"}, {ext(104)}},
+        {"Shift-F1, SS3 with a modifier", {"\033O2P"}, {ext(84)}},
+        {"keypad Enter, application keypad", {"\033OM"}, {ENTER_KEY}},
+        {"keypad 7, application keypad", {"\033Ow"}, {ord('7')}},
+        {"keypad +, application keypad", {"\033Ok"}, {ord('+')}},
+    });
+}
+
+// screen, screen-256color and tmux-256color: Home and End as ESC [ 1 ~ and ESC [ 4 ~; tmux passes xterm's
+// modifier forms on.
+TEST(KeysTest, ScreenAndTmux) {
+    check({
+        {"khome", {"\033[1~"}, {HOME}},
+        {"kend", {"\033[4~"}, {END}},
+        {"kich1", {"\033[2~"}, {INS}},
+        {"kdch1", {"\033[3~"}, {DEL}},
+        {"kpp", {"\033[5~"}, {PGUP}},
+        {"knp", {"\033[6~"}, {PGDN}},
+        {"kcuu1", {"\033OA"}, {UP}},
+        {"kcub1", {"\033OD"}, {LEFT}},
+        {"kcbt", {"\033[Z"}, {ext(15)}},
+        {"kf1", {"\033OP"}, {ext(59)}},
+        {"kf4", {"\033OS"}, {ext(62)}},
+        {"kf5", {"\033[15~"}, {ext(63)}},
+        {"kf12", {"\033[24~"}, {ext(134)}},
+        {"tmux kLFT5", {"\033[1;5D"}, {ext(115)}},
+        {"tmux kRIT5", {"\033[1;5C"}, {ext(116)}},
+        {"tmux kEND5", {"\033[1;5F"}, {ext(117)}},
+        {"tmux kLFT", {"\033[1;2D"}, {LEFT}},
+        {"tmux kf25 Ctrl-F1", {"\033[1;5P"}, {ext(94)}},
+        {"tmux kf53 Alt-F5", {"\033[15;3~"}, {ext(108)}},
+    });
+}
+
+// rxvt-unicode: Home and End as ESC [ 7 ~ and ESC [ 8 ~, modifiers as the finals ^ $ @, Ctrl-arrows as SS3
+// lower case, Shift-arrows as CSI lower case, Alt as a leading ESC.
+TEST(KeysTest, Rxvt) {
+    check({
+        {"kcuu1", {"\033[A"}, {UP}},
+        {"kcud1", {"\033[B"}, {DOWN}},
+        {"kcuf1", {"\033[C"}, {RIGHT}},
+        {"kcub1", {"\033[D"}, {LEFT}},
+        {"khome", {"\033[7~"}, {HOME}},
+        {"kend", {"\033[8~"}, {END}},
+        {"kich1", {"\033[2~"}, {INS}},
+        {"kdch1", {"\033[3~"}, {DEL}},
+        {"kpp", {"\033[5~"}, {PGUP}},
+        {"knp", {"\033[6~"}, {PGDN}},
+        {"kcbt", {"\033[Z"}, {ext(15)}},
+        {"kf1", {"\033[11~"}, {ext(59)}},
+        {"kf2", {"\033[12~"}, {ext(60)}},
+        {"kf3", {"\033[13~"}, {ext(61)}},
+        {"kf4", {"\033[14~"}, {ext(62)}},
+        {"kf5", {"\033[15~"}, {ext(63)}},
+        {"kf10", {"\033[21~"}, {ext(68)}},
+        {"kf11", {"\033[23~"}, {ext(133)}},
+        {"kf12", {"\033[24~"}, {ext(134)}},
+        {"kf13 Shift-F3", {"\033[25~"}, {ext(86)}},
+        {"kf14 Shift-F4", {"\033[26~"}, {ext(87)}},
+        {"kf15 Shift-F5", {"\033[28~"}, {ext(88)}},
+        {"kf16 Shift-F6", {"\033[29~"}, {ext(89)}},
+        {"kf17 Shift-F7", {"\033[31~"}, {ext(90)}},
+        {"kf18 Shift-F8", {"\033[32~"}, {ext(91)}},
+        {"kf19 Shift-F9", {"\033[33~"}, {ext(92)}},
+        {"kf20 Shift-F10", {"\033[34~"}, {ext(93)}},
+        {"Shift-F11", {"\033[23$"}, {ext(135)}},
+        {"Shift-F12", {"\033[24$"}, {ext(136)}},
+        {"Ctrl-F1", {"\033[11^"}, {ext(94)}},
+        {"Ctrl-Shift-F3", {"\033[25^"}, {ext(96)}},
+        {"kLFT5 Ctrl-Left", {"\033Od"}, {ext(115)}},
+        {"kRIT5 Ctrl-Right", {"\033Oc"}, {ext(116)}},
+        {"kUP5 Ctrl-Up", {"\033Oa"}, {ext(141)}},
+        {"kDN5 Ctrl-Down", {"\033Ob"}, {ext(145)}},
+        {"kEND5 Ctrl-End", {"\033[8^"}, {ext(117)}},
+        {"kHOM5 Ctrl-Home", {"\033[7^"}, {ext(119)}},
+        {"kIC5 Ctrl-Ins", {"\033[2^"}, {ext(146)}},
+        {"kDC5 Ctrl-Del", {"\033[3^"}, {ext(147)}},
+        {"kPRV5 Ctrl-PgUp", {"\033[5^"}, {ext(132)}},
+        {"kNXT5 Ctrl-PgDn", {"\033[6^"}, {ext(118)}},
+        {"kHOM6 Ctrl-Shift-Home", {"\033[7@"}, {ext(119)}},
+        {"kLFT Shift-Left", {"\033[d"}, {LEFT}},
+        {"kRIT Shift-Right", {"\033[c"}, {RIGHT}},
+        {"Shift-Up", {"\033[a"}, {UP}},
+        {"Shift-Down", {"\033[b"}, {DOWN}},
+        {"kHOM Shift-Home", {"\033[7$"}, {HOME}},
+        {"kDC Shift-Del", {"\033[3$"}, {DEL}},
+        {"Alt-Up", {"\033\033[A"}, {UP}},
+        {"Alt-F1", {"\033\033[11~"}, {ext(104)}},
+        {"Alt-Ctrl-Left", {"\033\033Od"}, {ext(115)}},
+    });
+}
+
+// linux: F1 to F5 as ESC [ [ A to E, Home and End as ESC [ 1 ~ and ESC [ 4 ~, Shift-Tab as ESC Tab.
+TEST(KeysTest, LinuxConsole) {
+    check({
+        {"kf1", {"\033[[A"}, {ext(59)}},
+        {"kf2", {"\033[[B"}, {ext(60)}},
+        {"kf3", {"\033[[C"}, {ext(61)}},
+        {"kf4", {"\033[[D"}, {ext(62)}},
+        {"kf5", {"\033[[E"}, {ext(63)}},
+        {"kf6", {"\033[17~"}, {ext(64)}},
+        {"kf10", {"\033[21~"}, {ext(68)}},
+        {"kf11", {"\033[23~"}, {ext(133)}},
+        {"kf12", {"\033[24~"}, {ext(134)}},
+        {"kf13 Shift-F3", {"\033[25~"}, {ext(86)}},
+        {"kf20 Shift-F10", {"\033[34~"}, {ext(93)}},
+        {"khome", {"\033[1~"}, {HOME}},
+        {"kend", {"\033[4~"}, {END}},
+        {"kich1", {"\033[2~"}, {INS}},
+        {"kdch1", {"\033[3~"}, {DEL}},
+        {"kpp", {"\033[5~"}, {PGUP}},
+        {"knp", {"\033[6~"}, {PGDN}},
+        {"kcuu1", {"\033[A"}, {UP}},
+        {"kcud1", {"\033[B"}, {DOWN}},
+        {"kcuf1", {"\033[C"}, {RIGHT}},
+        {"kcub1", {"\033[D"}, {LEFT}},
+        {"kcbt", {"\033\t"}, {ext(15)}},
+        {"keypad 5 names no key", {"\033[G"}, {}},
+        {"ESC [ [ with another final, then a letter", {"\033[[Zx"}, {ord('x')}},
+    });
+}
+
+// Line ends, editing bytes and control bytes, from a terminal or a script.
+TEST(KeysTest, OrdinaryBytes) {
+    check({
+        {"printable ASCII", {"aZ~ "}, {ord('a'), ord('Z'), ord('~'), ord(' ')}},
+        {"CR", {"\r"}, {ENTER_KEY}},
+        {"LF alone, a script's line end", {"\n"}, {ENTER_KEY}},
+        {"CR LF is one Enter", {"\r\n"}, {ENTER_KEY}},
+        {"CR LF split across reads", {"\r", "\n"}, {ENTER_KEY}},
+        {"CR CR LF", {"\r\r\n"}, {ENTER_KEY, ENTER_KEY}},
+        {"LF LF", {"\n\n"}, {ENTER_KEY, ENTER_KEY}},
+        {"LF CR", {"\n\r"}, {ENTER_KEY, ENTER_KEY}},
+        {"a script's answer", {"y\n"}, {ord('y'), ENTER_KEY}},
+        {"a key between CR and LF", {"\r", "x", "\n"}, {ENTER_KEY, ord('x'), ENTER_KEY}},
+        {"DEL is Backspace", {"\x7f"}, {BS_KEY}},
+        {"BS is Backspace", {"\b"}, {BS_KEY}},
+        {"Tab", {"\t"}, {ord(TAB)}},
+        {"Ctrl-C", {"\x03"}, {ord(CTRL_C)}},
+        {"Ctrl-A passes through", {"\x01"}, {ord(1)}},
+        {"NUL has no key", {"\0"sv}, {UNMAPPED}},
+        {"Esc alone", {"\033"}, {ESC_KEY}},
+    });
+}
+
+// A typed character becomes its code page 437 byte; one that has none, or whose byte is a control byte, is
+// refused.
+TEST(KeysTest, Utf8Typing) {
+    check({
+        {"é", {"é"}, {ord(0x82)}},
+        {"░", {"░"}, {ord(0xB0)}},
+        {"no-break space", {"\u00A0"}, {ord(0xFF)}},
+        {"⌂ is byte 127, not Backspace", {"⌂"}, {ord(127)}},
+        {"€ has no byte", {"€"}, {UNMAPPED}},
+        {"☺ would be Ctrl-A", {"☺"}, {UNMAPPED}},
+        {"♥ would be Ctrl-C", {"♥"}, {UNMAPPED}},
+        {"a four-byte character", {"😀"}, {UNMAPPED}},
+        {"é split across reads", {"\xc3", "\xa9"}, {ord(0x82)}},
+        {"░ split across three reads", {"\xe2", "\x96", "\x91"}, {ord(0xB0)}},
+        {"text around characters", {"aéb"}, {ord('a'), ord(0x82), ord('b')}},
+        {"stray continuation byte", {"\x80z"}, {UNMAPPED, ord('z')}},
+        {"overlong two-byte /", {"\xc0\xaf"}, {UNMAPPED}},
+        {"overlong three-byte /", {"\xe0\x80\xaf"}, {UNMAPPED}},
+        {"surrogate", {"\xed\xa0\x80"}, {UNMAPPED}},
+        {"beyond U+10FFFF", {"\xf4\x90\x80\x80"}, {UNMAPPED}},
+        {"no lead byte at all", {"\xff"}, {UNMAPPED}},
+        {"cut short by a letter", {"\xc3z"}, {UNMAPPED, ord('z')}},
+        {"cut short by a sequence", {"\xe2\x96\033[A"}, {UNMAPPED, UP}},
+        {"unfinished when the input goes quiet", {"\xe2\x96"}, {UNMAPPED}},
+        {"not UTF-8: each high byte refused", {"é"}, {UNMAPPED, UNMAPPED}, false},
+        {"not UTF-8: ASCII types", {"az"}, {ord('a'), ord('z')}, false},
+    });
+}
+
+// What names no key is consumed whole and types nothing; what follows it decodes as usual.
+TEST(KeysTest, SequencesThatNameNoKey) {
+    check({
+        {"unknown ~ number, then a letter", {"\033[99~x"}, {ord('x')}},
+        {"unknown final, then a letter", {"\033[1;5Xz"}, {ord('z')}},
+        {"private marker, a device report", {"\033[?1;2cy"}, {ord('y')}},
+        {"intermediate byte", {"\033[1 qy"}, {ord('y')}},
+        {"cursor position report, not F3", {"\033[24;80R"}, {}},
+        {"bracketed paste start", {"\033[200~"}, {}},
+        {"xterm's modifyOtherKeys", {"\033[27;5;13~"}, {}},
+        {"~ with no number", {"\033[~a"}, {ord('a')}},
+        {"unknown SS3 final", {"\033OXa"}, {ord('a')}},
+        {"Alt-x", {"\033x"}, {}},
+        {"Alt-x, then y", {"\033xy"}, {ord('y')}},
+        {"Alt-é", {"\033é"}, {}},
+        {"Alt-Enter", {"\033\r"}, {}},
+        {"a control byte cuts a sequence short", {"\033[1\rz"}, {ENTER_KEY, ord('z')}},
+        {"Esc cuts a sequence short", {"\033[1\033[B"}, {DOWN}},
+        {"a 32-byte sequence is still whole", {"\033[1;111111111111111111111111111A"}, {UP}},
+        {"no final in 32 bytes: dropped, typing goes on",
+         {"\033[1;1111111111111111111111111111A"},
+         {ord('A')}},
+        {"digits after a dropped sequence type",
+         {"\033[111111111111111111111111111111", "12"},
+         {ord('1'), ord('2')}},
+    });
+}
+
+// ESC ESC: the first is the Esc key unless a sequence follows, which then has Alt.
+TEST(KeysTest, EscThenEsc) {
+    check({
+        {"two Esc keys", {"\033\033"}, {ESC_KEY, ESC_KEY}},
+        {"three Esc keys", {"\033\033\033"}, {ESC_KEY, ESC_KEY, ESC_KEY}},
+        {"Esc, then Alt-x", {"\033\033x"}, {ESC_KEY}},
+        {"Esc, then Esc in a later read", {"\033", "\033"}, {ESC_KEY, ESC_KEY}},
+        {"Alt-Up over two reads", {"\033\033", "[A"}, {UP}},
+        {"Esc, then an unfinished sequence", {"\033\033["}, {ESC_KEY}},
+    });
+}
+
+TEST(KeysTest, KeysInOneReadComeInOrder) {
+    check({
+        {"mixed", {"\033[A\033OBab\r\033[3~é"}, {UP, DOWN, ord('a'), ord('b'), ENTER_KEY, DEL, ord(0x82)}},
+        {"a sequence over four reads", {"\033", "[", "1;5", "D"}, {ext(115)}},
+        {"SS3 over two reads", {"\033O", "P"}, {ext(59)}},
+        {"Linux F1 over two reads", {"\033[", "[A"}, {ext(59)}},
+    });
+}
+
+struct Quiet {
+    std::string_view what;
+    std::string_view bytes;
+    int quiet_ms;
+    std::vector<Key> keys;  // every key taken after that much quiet
+    bool waits;             // the decoder then still waits for more bytes
+};
+
+// The Esc key, and the end of every unfinished sequence, is decided by quiet: 49 ms is too early, 50 is not.
+TEST(KeysTest, QuietDecidesUnfinishedSequences) {
+    const std::vector<Quiet> rows = {
+        {"lone Esc", "\033", 49, {}, true},
+        {"lone Esc", "\033", 50, {ESC_KEY}, false},
+        {"ESC [", "\033[", 49, {}, true},
+        {"ESC [", "\033[", 50, {}, false},
+        {"ESC O", "\033O", 49, {}, true},
+        {"ESC O", "\033O", 50, {}, false},
+        {"CSI with parameters", "\033[1;5", 49, {}, true},
+        {"CSI with parameters", "\033[1;5", 50, {}, false},
+        {"ESC [ [", "\033[[", 49, {}, true},
+        {"ESC [ [", "\033[[", 50, {}, false},
+        {"ESC ESC", "\033\033", 49, {}, true},
+        {"ESC ESC", "\033\033", 50, {ESC_KEY, ESC_KEY}, false},
+        {"Alt, unfinished character", "\033\xc3", 49, {}, true},
+        {"Alt, unfinished character", "\033\xc3", 50, {}, false},
+        {"unfinished character", "\xe2\x96", 49, {}, true},
+        {"unfinished character", "\xe2\x96", 50, {UNMAPPED}, false},
+        {"a whole key needs no quiet", "\033[A", 0, {UP}, false},
+        {"a key ahead of an unfinished one", "a\033", 0, {ord('a')}, true},
+        {"nothing pending", "", 0, {}, false},
+    };
+    for (const Quiet& row : rows) {
+        Decoder decoder;
+        feed(decoder, row.bytes);
+        std::vector<Key> keys;
+        while (auto key = take_key(decoder, row.quiet_ms))
+            keys.push_back(*key);
+        EXPECT_EQ(shown(keys), shown(row.keys)) << row.what << " after " << row.quiet_ms << " ms";
+        EXPECT_EQ(waits_for_more(decoder), row.waits) << row.what << " after " << row.quiet_ms << " ms";
+    }
+}
+
+// Once the Esc key is taken, the bytes that come later start afresh.
+TEST(KeysTest, BytesAfterATakenEscAreTyping) {
+    Decoder decoder;
+    feed(decoder, "\033");
+    EXPECT_EQ(take_key(decoder, ESC_QUIET_MS - 1), std::nullopt);
+    EXPECT_EQ(take_key(decoder, ESC_QUIET_MS), ESC_KEY);
+    feed(decoder, "[A");
+    EXPECT_EQ(take_key(decoder, 0), ord('['));
+    EXPECT_EQ(take_key(decoder, 0), ord('A'));
+    EXPECT_FALSE(waits_for_more(decoder));
+}
+
+TEST(KeysTest, KeyForms) {
+    EXPECT_EQ(ext(SCAN_UP), std::string("\0H", 2));
+    EXPECT_EQ(ord('a'), "a");
+    struct Form {
+        Key key;
+        bool extended;
+        bool function_key;
+    };
+    const std::vector<Form> rows = {
+        {ord('a'), false, false},
+        {ord(';'), false, false},
+        {ord(0), false, false},
+        {UP, true, false},
+        {ext(SCAN_CTRL_LEFT), true, false},
+        {ext(59), true, true},
+        {ext(68), true, true},
+        {ext(69), true, false},
+        {ext(83), true, false},
+        {ext(84), true, true},
+        {ext(113), true, true},
+        {ext(114), true, false},
+        {ext(133), true, true},
+        {ext(140), true, true},
+        {ext(141), true, false},
+        {UNMAPPED, true, false},
+    };
+    for (const Form& row : rows) {
+        EXPECT_EQ(is_extended(row.key), row.extended) << shown({row.key});
+        EXPECT_EQ(is_function_key(row.key), row.function_key) << shown({row.key});
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::keys
