@@ -18,7 +18,8 @@ constexpr char ROW_UP[] = "\x1e";  // byte 30: one row up, the column kept
 // Upper-cased and compared whole, so an extended key (two bytes) never matches.
 bool answer_is(char letter) {
     if (answer.size() != 1) return false;
-    const char key = answer[0] >= 'a' && answer[0] <= 'z' ? static_cast<char>(answer[0] - 'a' + 'A') : answer[0];
+    const char key =
+        answer[0] >= 'a' && answer[0] <= 'z' ? static_cast<char>(answer[0] - 'a' + 'A') : answer[0];
     return key == letter;
 }
 
@@ -29,7 +30,8 @@ Outcome confirm_change() {
     console::print_text("Save Changes (Y/N/Q)? ");
     answer.clear();
     // Every other key, Enter and the extended keys included, is taken without a sound.
-    while (!answer_is('Y') && !answer_is('N') && !answer_is('Q')) answer = console::wait_key();
+    while (!answer_is('Y') && !answer_is('N') && !answer_is('Q'))
+        answer = console::wait_key();
     console::show_cursor(false);
     tidy_confirmation_rows();
 

@@ -19,7 +19,9 @@ std::string read_command_tail(std::string_view raw) {
     return std::string(raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2))));
 }
 
-bool is_help_request(std::string_view tail) { return tail == "?" || tail == "/?"; }
+bool is_help_request(std::string_view tail) {
+    return tail == "?" || tail == "/?";
+}
 
 TailSplit split_command_tail(std::string_view tail) {
     TailSplit split;

@@ -17,9 +17,9 @@ std::string read_command_tail(std::string_view raw);
 bool is_help_request(std::string_view tail);
 
 struct TailSplit {
-    int space_pos = 0;         // the first space, counted from 1; 0 when there is none
-    std::string install_dir;   // before it
-    std::string message;       // everything after it, further spaces included
+    int space_pos = 0;        // the first space, counted from 1; 0 when there is none
+    std::string install_dir;  // before it
+    std::string message;      // everything after it, further spaces included
 };
 
 TailSplit split_command_tail(std::string_view tail);

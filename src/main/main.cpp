@@ -1,4 +1,5 @@
-// KESTREL: shows the saver line stored in a TriBBS 3.xx board's BBS.EXE and replaces it after the sysop confirms.
+// KESTREL: shows the saver line stored in a TriBBS 3.xx board's BBS.EXE and replaces it after the sysop
+// confirms.
 #include "console/console.h"
 #include "main/command_tail.h"
 #include "main/main_sequence.h"

@@ -68,7 +68,8 @@ void run(const std::string& command_tail) {
     fitting::new_line = new_line;
     fitting::enter_new_line();
     // N asks again on the same rows, as often as the user likes.
-    while (confirm::confirm_change() == confirm::Outcome::ask_again) fitting::ask_new_line();
+    while (confirm::confirm_change() == confirm::Outcome::ask_again)
+        fitting::ask_new_line();
     show_credits();
 
     target::close_target_file();

@@ -1,5 +1,5 @@
-// The run from start to credits: help, banner, the board's directory, the stored saver line, then the new line
-// and its confirmation, and the credits.
+// The run from start to credits: help, banner, the board's directory, the stored saver line, then the new
+// line and its confirmation, and the credits.
 #pragma once
 
 #include <string>
