@@ -176,7 +176,8 @@ TEST_F(HarnessTest, EndingIsReported) {
 }
 
 TEST_F(HarnessTest, ProgramThatNeverEndsIsKilledAtTheDeadline) {
-    auto session = run("read key");
+    // The background sleep, deaf to the hangup, holds the terminal open until it is killed with the shell.
+    auto session = run("trap '' HUP; sleep 1000 & read key");
     const Clock::time_point started = Clock::now();
     const Exit exit = wait_exit(*session, 300ms);
     const auto waited = Clock::now() - started;
@@ -185,6 +186,7 @@ TEST_F(HarnessTest, ProgramThatNeverEndsIsKilledAtTheDeadline) {
     EXPECT_EQ(exit.code, -1);
     EXPECT_GE(waited, 300ms);
     EXPECT_LT(waited, 3s);
+    EXPECT_TRUE(wait_for(*session, [](const Session& s) { return s.terminal_closed; }));
 }
 
 TEST_F(HarnessTest, CleanupKillsProgramStillRunning) {
