@@ -1,0 +1,35 @@
+// The system's side of the target file: finding BBS.EXE, the open with its weaker-access retries, the
+// positioned transfers, the flush and the close. One source file per platform realises it; each call hands
+// back the report's message for a failure, or an empty text when it succeeded.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestrel::target::file {
+
+// A regular file of that name exists, also through a symbolic link. When the exact name is missing or names
+// a directory, a regular file whose last component differs only in letter case counts. Silent; every error
+// gives false.
+bool regular_file_exists(const std::string& name);
+
+// Opens the file at `path` or, when that name is missing or a directory, the regular file whose last
+// component differs only in letter case: for reading and writing, or for writing only, or for reading only,
+// the strongest access the system grants. Never creates a file and never waits.
+std::string_view open(const std::string& path);
+
+// One positioned read of up to data.size() bytes; `count` tells how many came before the file ended.
+std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count);
+
+// One positioned write of all of `data`; fewer bytes written is a full disk.
+std::string_view write_at(std::int64_t offset, std::string_view data);
+
+// Puts what was written on the disk before the sysop is told it is saved.
+std::string_view flush();
+
+// Closes the open file; with none open it does nothing.
+std::string_view close();
+
+}  // namespace kestrel::target::file

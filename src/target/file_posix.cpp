@@ -1,0 +1,157 @@
+// The target file on a POSIX system. A board copied from a DOS disk may hold bbs.exe rather than BBS.EXE, so
+// the exact name is tried first and then the directory is searched ignoring letter case. The open never
+// blocks (a FIFO swapped in for BBS.EXE must not hang the run) and never creates the file.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "target/errors.h"
+#include "target/file.h"
+
+namespace kestrel::target::file {
+
+namespace {
+
+using errors::Step;
+
+// No O_CREAT: a BBS.EXE that vanished after the existence test is reported, not made anew and empty.
+constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int ACCESSES[] = {O_RDWR, O_WRONLY, O_RDONLY};  // strongest first
+
+int open_fd = -1;
+// The refusal that made the open settle for a weaker access: EROFS means a write-protected disk, so a later
+// write is reported as one.
+int weakened_by = 0;
+
+enum class Search { found, no_match, no_directory };
+
+Search find_other_case(const std::string& path, std::string& found);
+int open_strongest(const std::string& path);
+int transfer_error(int error);
+
+}  // namespace
+
+bool regular_file_exists(const std::string& name) {
+    if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string::npos) return false;
+    struct stat status {};
+    if (stat(name.c_str(), &status) == 0) {
+        if (S_ISREG(status.st_mode)) return true;
+        // A directory named BBS.EXE does not hide a bbs.exe beside it; a device, FIFO or socket does, as it
+        // is what the open would take.
+        if (!S_ISDIR(status.st_mode)) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::string found;
+    return find_other_case(name, found) == Search::found;
+}
+
+std::string_view open(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return errors::FILE_NOT_FOUND;
+    int error = open_strongest(path);
+    if (error == ENOENT || error == EISDIR) {
+        std::string found;
+        switch (find_other_case(path, found)) {
+            case Search::found:
+                error = open_strongest(found);
+                break;
+            case Search::no_directory:
+                error = ENOTDIR;
+                break;
+            case Search::no_match:
+                break;
+        }
+    }
+    return error == 0 ? std::string_view{} : errors::message_for(error, Step::open);
+}
+
+std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
+    const ssize_t got = ::pread(open_fd, data.data(), data.size(), offset);
+    if (got < 0) return errors::message_for(transfer_error(errno), Step::transfer);
+    count = static_cast<std::size_t>(got);
+    return {};
+}
+
+std::string_view write_at(std::int64_t offset, std::string_view data) {
+    const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
+    if (put < 0) return errors::message_for(transfer_error(errno), Step::transfer);
+    if (static_cast<std::size_t>(put) < data.size()) return errors::DISK_FULL;
+    return {};
+}
+
+std::string_view flush() {
+    if (fdatasync(open_fd) != 0) return errors::message_for(errno, Step::flush);
+    return {};
+}
+
+std::string_view close() {
+    if (open_fd < 0) return {};
+    const int closing = open_fd;
+    open_fd = -1;
+    if (::close(closing) != 0) return errors::message_for(errno, Step::close);
+    return {};
+}
+
+namespace {
+
+bool same_but_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The regular file of the path's directory whose name differs from the path's last component only in
+// letter case. Of several, the first in byte order, so that every run picks the same one.
+Search find_other_case(const std::string& path, std::string& found) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(directory.size());
+    DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
+    if (entries == nullptr)
+        return errno == ENOENT || errno == ENOTDIR ? Search::no_directory : Search::no_match;
+    std::string best;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == name || !same_but_case(candidate, name)) continue;
+        if (!best.empty() && candidate >= best) continue;
+        struct stat status {};
+        if (fstatat(dirfd(entries), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            best = candidate;
+    }
+    closedir(entries);
+    if (best.empty()) return Search::no_match;
+    found = directory + best;
+    return Search::found;
+}
+
+// Opens with the strongest access granted; 0, or the error that ended the tries.
+int open_strongest(const std::string& path) {
+    int refusal = 0;
+    for (const int access : ACCESSES) {
+        open_fd = ::open(path.c_str(), access | OPEN_FLAGS);
+        if (open_fd >= 0) {
+            weakened_by = refusal;
+            return 0;
+        }
+        refusal = errno;
+        if (refusal != EACCES && refusal != EPERM && refusal != EROFS) return refusal;
+    }
+    return refusal;
+}
+
+// A transfer refused because the open had to settle for reading only on a write-protected disk is the disk's
+// refusal.
+int transfer_error(int error) {
+    return error == EBADF && weakened_by == EROFS ? EROFS : error;
+}
+
+}  // namespace
+
+}  // namespace kestrel::target::file

@@ -1,0 +1,404 @@
+// Every failure that a real Linux file system can give the target file, each ending the run with its report
+// on standard output, exit status 255, and the board directory as it was. Each runs in a child process, as
+// the program would; cases that need root or a mount are skipped, with the reason, where the system refuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "target/target.h"
+#include "workspace.h"
+
+namespace kestrel::files_test {
+namespace {
+
+enum class Condition {
+    missing_directory,
+    directory_is_a_file,
+    removed_after_check,
+    directory_swapped_in,
+    fifo_swapped_in,
+    read_only_fifo_swapped_in,
+    socket_swapped_in,
+    device_swapped_in,
+    unreadable_memory,
+    no_access,
+    write_only_file,
+    read_only_file,
+    immutable_file,
+    read_only_file_system,
+    running_executable,
+    leased_file,
+    full_disk,
+    file_size_limit_in_field,
+    file_size_limit_at_field,
+    no_free_descriptor,
+};
+
+// What the child does, as the program would: read the field; read it (it must come out right), close and
+// write; or only write.
+enum class Operation { read, read_then_write, write };
+
+// Whether the whole program meets the condition too: it must hold already when the existence test looks,
+// and the program must be able to start under it.
+enum class Seen { by_the_calls, by_the_program_too };
+
+struct FailureCase {
+    const char* name;
+    Condition condition;
+    Operation operation;
+    Seen seen;
+    const char* message;
+    const char* address;
+    std::size_t bytes_written = 0;  // of the new line, before the failure
+};
+
+constexpr FailureCase CASES[] = {
+    {"MissingDirectory", Condition::missing_directory, Operation::read, Seen::by_the_calls, "Path not found",
+     "1000:0100"},
+    {"DirectoryIsAFile", Condition::directory_is_a_file, Operation::read, Seen::by_the_calls,
+     "Path not found", "1000:0100"},
+    {"RemovedBeforeTheRead", Condition::removed_after_check, Operation::read, Seen::by_the_calls,
+     "File not found", "1000:0100"},
+    {"RemovedBeforeTheWrite", Condition::removed_after_check, Operation::write, Seen::by_the_calls,
+     "File not found", "2000:0100"},
+    {"DirectorySwappedIn", Condition::directory_swapped_in, Operation::read, Seen::by_the_calls,
+     "Path/File access error", "1000:0100"},
+    {"FifoSwappedIn", Condition::fifo_swapped_in, Operation::read, Seen::by_the_calls, "Bad record number",
+     "1000:0200"},
+    {"FifoSwappedInBeforeTheWrite", Condition::fifo_swapped_in, Operation::write, Seen::by_the_calls,
+     "Bad record number", "2000:0200"},
+    {"ReadOnlyFifoSwappedIn", Condition::read_only_fifo_swapped_in, Operation::read, Seen::by_the_calls,
+     "Bad record number", "1000:0200"},
+    {"SocketSwappedIn", Condition::socket_swapped_in, Operation::read, Seen::by_the_calls,
+     "Device unavailable", "1000:0100"},
+    {"DeviceThatCannotBeFlushed", Condition::device_swapped_in, Operation::write, Seen::by_the_calls,
+     "Path/File access error", "2000:0300"},
+    {"ReadFailsOnTheDevice", Condition::unreadable_memory, Operation::read, Seen::by_the_program_too,
+     "Device I/O error", "1000:0200"},
+    {"NoAccessAtAll", Condition::no_access, Operation::read, Seen::by_the_program_too,
+     "Path/File access error", "1000:0100"},
+    {"WriteOnlyFile", Condition::write_only_file, Operation::read, Seen::by_the_program_too,
+     "Path/File access error", "1000:0200"},
+    {"ReadOnlyFile", Condition::read_only_file, Operation::read_then_write, Seen::by_the_program_too,
+     "Path/File access error", "2000:0200"},
+    {"ImmutableFile", Condition::immutable_file, Operation::read_then_write, Seen::by_the_program_too,
+     "Path/File access error", "2000:0200"},
+    {"ReadOnlyFileSystem", Condition::read_only_file_system, Operation::read_then_write,
+     Seen::by_the_program_too, "Permission denied", "2000:0200"},
+    {"RunningExecutable", Condition::running_executable, Operation::read, Seen::by_the_program_too,
+     "Permission denied", "1000:0100"},
+    {"LeasedByAnotherProgram", Condition::leased_file, Operation::read, Seen::by_the_program_too,
+     "Permission denied", "1000:0100"},
+    {"FullDisk", Condition::full_disk, Operation::write, Seen::by_the_program_too, "Disk full", "2000:0200"},
+    {"FileSizeLimitInsideTheField", Condition::file_size_limit_in_field, Operation::write,
+     Seen::by_the_program_too, "Disk full", "2000:0200", 7},
+    {"FileSizeLimitAtTheField", Condition::file_size_limit_at_field, Operation::write,
+     Seen::by_the_program_too, "Disk full", "2000:0200"},
+    {"NoFreeDescriptor", Condition::no_free_descriptor, Operation::read, Seen::by_the_calls, "Too many files",
+     "1000:0100"},
+};
+
+// Test names and messages show the case's name, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr unsigned HANG_LIMIT_S = 20;
+rlimit limit_before_exhaustion{};
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {
+  protected:
+    void TearDown() override {
+        if (lease_fd >= 0) {
+            fcntl(lease_fd, F_SETLEASE, F_UNLCK);
+            close(lease_fd);
+            signal(SIGIO, SIG_DFL);
+        }
+        if (running > 0) {
+            kill(running, SIGKILL);
+            waitpid(running, nullptr, 0);
+        }
+    }
+
+    // Sets the condition up on a board that the existence test has accepted; the reason when it cannot be.
+    std::string prepare(Condition condition);
+    // What the child must change in itself before the operation.
+    void prepare_child(Condition condition);
+
+    std::string needs_root() const { return privileged() ? "" : "needs root"; }
+    std::string start_running_target();
+    std::string lease_target();
+    std::string fill_disk();
+
+    Workspace space;
+    std::string path;  // the path handed to the operation
+    pid_t running = -1;
+    int lease_fd = -1;
+};
+
+std::string FailureTest::prepare(Condition condition) {
+    path = space.target;
+    std::string refusal;
+    switch (condition) {
+        case Condition::read_only_file_system:
+        case Condition::full_disk:
+            if (!privileged()) return needs_root();
+            if (!space.mount_board_tmpfs("size=256k,mode=0755", refusal)) return refusal;
+            break;
+        default:
+            break;
+    }
+    write_file(space.target, board_bytes(condition == Condition::full_disk ? 100000 : BOARD_SIZE));
+    if (target::file_exists(space.target) != -1) return "the board was not accepted";
+    switch (condition) {
+        case Condition::missing_directory:
+            path = space.board + "/missing/BBS.EXE";
+            break;
+        case Condition::directory_is_a_file:
+            path = space.target + "/BBS.EXE";
+            break;
+        case Condition::removed_after_check:
+            unlink(space.target.c_str());
+            break;
+        case Condition::directory_swapped_in:
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::directory, "BBS.EXE"});
+            break;
+        case Condition::fifo_swapped_in:
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::fifo, "BBS.EXE"});
+            break;
+        case Condition::read_only_fifo_swapped_in:
+            // Only reading is allowed, and an open for reading alone would wait for a writer if it could.
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::fifo, "BBS.EXE"});
+            if (chown(space.target.c_str(), ordinary_uid(), static_cast<gid_t>(-1)) != 0)
+                return "chown refused";
+            chmod(space.target.c_str(), 0444);
+            break;
+        case Condition::socket_swapped_in:
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::socket, "BBS.EXE"});
+            break;
+        case Condition::device_swapped_in:
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::symlink, "BBS.EXE", "/dev/zero"});
+            break;
+        case Condition::unreadable_memory:
+            // The child's own memory, where nothing is mapped at the field's offset: the read fails with EIO.
+            unlink(space.target.c_str());
+            make_entry(space.board, {Kind::symlink, "BBS.EXE", "/proc/self/mem"});
+            break;
+        case Condition::no_access:
+        case Condition::write_only_file:
+        case Condition::read_only_file:
+            if (chown(space.target.c_str(), ordinary_uid(), static_cast<gid_t>(-1)) != 0)
+                return "chown refused";
+            chmod(space.target.c_str(), condition == Condition::no_access         ? 0000
+                                        : condition == Condition::write_only_file ? 0200
+                                                                                  : 0444);
+            break;
+        case Condition::immutable_file:
+            if (!privileged()) return needs_root();
+            if (!space.make_immutable(space.target, refusal)) return refusal;
+            break;
+        case Condition::read_only_file_system:
+            if (!space.remount_board_read_only(refusal)) return refusal;
+            break;
+        case Condition::running_executable:
+            return start_running_target();
+        case Condition::leased_file:
+            return lease_target();
+        case Condition::full_disk:
+            return fill_disk();
+        case Condition::file_size_limit_in_field:
+        case Condition::file_size_limit_at_field:
+        case Condition::no_free_descriptor:
+            break;
+    }
+    return "";
+}
+
+void FailureTest::prepare_child(Condition condition) {
+    alarm(HANG_LIMIT_S);  // a run that hangs ends by the alarm, not with the report's status
+    rlimit limit{};
+    switch (condition) {
+        case Condition::read_only_fifo_swapped_in:
+        case Condition::no_access:
+        case Condition::write_only_file:
+        case Condition::read_only_file:
+            become_ordinary_user();
+            break;
+        case Condition::file_size_limit_in_field:
+        case Condition::file_size_limit_at_field:
+            signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = FIELD_START + (condition == Condition::file_size_limit_in_field ? 7 : 0);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+            break;
+        case Condition::no_free_descriptor:
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit_before_exhaustion = limit;
+            limit.rlim_cur = 64;
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(123);
+            while (dup(STDERR_FILENO) >= 0) {
+            }
+            if (errno != EMFILE) _exit(124);
+            // Once the report is out, the exit itself (and a sanitizer checking it) may need descriptors
+            // again.
+            std::atexit([] { setrlimit(RLIMIT_NOFILE, &limit_before_exhaustion); });
+            break;
+        default:
+            break;
+    }
+}
+
+// A copy of a real executable, running under the name BBS.EXE.
+std::string FailureTest::start_running_target() {
+    std::filesystem::copy_file("/bin/sleep", space.target, std::filesystem::copy_options::overwrite_existing);
+    chmod(space.target.c_str(), 0755);
+    running = fork();
+    if (running == 0) {
+        execl(space.target.c_str(), "BBS.EXE", "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string exe = "/proc/" + std::to_string(running) + "/exe";
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::error_code error;
+    while (std::filesystem::read_symlink(exe, error) != space.target) {
+        int status = 0;
+        if (waitpid(running, &status, WNOHANG) == running) {
+            running = -1;
+            return "the copied executable would not run here";
+        }
+        if (Clock::now() > deadline) return "the copied executable did not start in time";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int probe = open(space.target.c_str(), O_RDWR | O_CLOEXEC);
+    if (probe >= 0) {
+        close(probe);
+        return "this kernel lets a running executable be opened for writing";
+    }
+    return "";
+}
+
+// A read lease held by this process: an open for writing by anyone else is refused while it lasts.
+std::string FailureTest::lease_target() {
+    signal(SIGIO, SIG_IGN);  // the lease-break notice
+    lease_fd = open(space.target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lease_fd < 0 || fcntl(lease_fd, F_SETLEASE, F_RDLCK) != 0) {
+        return std::string("the system refuses a lease: ") + std::strerror(errno);
+    }
+    return "";
+}
+
+// Fills the board's tmpfs; the field lies beyond the end of the short BBS.EXE, so the write must grow it.
+std::string FailureTest::fill_disk() {
+    const int fd = open((space.board + "/FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'F');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    const int error = errno;
+    close(fd);
+    return error == ENOSPC ? "" : std::string("filling the disk: ") + std::strerror(error);
+}
+
+std::string report_of(const FailureCase& c) {
+    return std::string("\r\n") + c.message + " in module KESTREL  at address " + c.address + "\r\n";
+}
+
+// The board as it must be after the failure: as it was, but for the bytes written before it.
+std::map<std::string, std::string> after_failure(const std::string& board, const FailureCase& c) {
+    auto expected = snapshot(board);
+    if (c.bytes_written > 0) {
+        expected["BBS.EXE"].replace(FIELD_START, c.bytes_written, NEW_LINE.substr(0, c.bytes_written));
+    }
+    return expected;
+}
+
+TEST_P(FailureTest, EndsTheRunWithItsReport) {
+    const FailureCase& c = GetParam();
+    const std::string refusal = prepare(c.condition);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    const auto expected = after_failure(space.board, c);
+
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            prepare_child(c.condition);
+            std::string line(FIELD_WIDTH, ' ');
+            if (c.operation != Operation::write) target::read_saver_line(path, line);
+            if (c.operation == Operation::read_then_write) {
+                if (line != STORED_LINE) _exit(125);
+                target::close_target_file();
+            }
+            if (c.operation != Operation::read) target::write_saver_line(path, std::string(NEW_LINE));
+        },
+        ::testing::ExitedWithCode(255), "");
+
+    EXPECT_EQ(read_file(space.report), report_of(c));
+    EXPECT_EQ(snapshot(space.board), expected);
+}
+
+// The program itself, with the board and the new line on its command line and Y typed ahead: the screen's
+// text, then the same report.
+using ProgramFailureTest = FailureTest;
+
+TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
+    const FailureCase& c = GetParam();
+    const std::string refusal = prepare(c.condition);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    const auto expected = after_failure(space.board, c);
+
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            int answer[2];
+            if (pipe(answer) != 0 || write(answer[1], "y", 1) != 1 || dup2(answer[0], STDIN_FILENO) < 0)
+                _exit(126);
+            close(answer[0]);
+            close(answer[1]);
+            prepare_child(c.condition);
+            execl(KESTREL_BINARY, "kestrel", space.board.c_str(), std::string(NEW_LINE).c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        ::testing::ExitedWithCode(255), "");
+
+    const std::string output = read_file(space.report);
+    EXPECT_TRUE(output.ends_with(report_of(c))) << output;
+    EXPECT_EQ(snapshot(space.board), expected);
+}
+
+std::vector<FailureCase> seen_by_the_program() {
+    std::vector<FailureCase> cases;
+    for (const FailureCase& c : CASES) {
+        if (c.seen == Seen::by_the_program_too) cases.push_back(c);
+    }
+    return cases;
+}
+
+std::string case_name(const ::testing::TestParamInfo<FailureCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, FailureTest, ::testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Linux, ProgramFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
+
+}  // namespace
+}  // namespace kestrel::files_test

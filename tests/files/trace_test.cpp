@@ -1,0 +1,196 @@
+// What the target file costs the system, watched with strace: one open of BBS.EXE, one positioned transfer
+// of the field, the flush after a write, the close, and no other call on the file; on a failure, the close
+// and the report in their order.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "workspace.h"
+
+namespace kestrel::files_test {
+namespace {
+
+struct Trace {
+    std::vector<std::string> lines;
+    int status = -1;      // the driver's exit status
+    std::string refusal;  // why there is no trace
+};
+
+// Runs the target driver under strace, with the file size limited to `size_limit` bytes when it is not 0.
+Trace traced(const std::vector<std::string>& arguments, const std::string& log, rlim_t size_limit = 0) {
+    Trace trace;
+    if (access("/usr/bin/strace", X_OK) != 0) {
+        trace.refusal = "strace is not installed";
+        return trace;
+    }
+    std::vector<std::string> command = {"/usr/bin/strace", "-qq", "-e", "signal=none", "-o", log,
+                                        TARGET_DRIVER};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t child = fork();
+    if (child == 0) {
+        redirect_output("/dev/null");
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check cannot run under a tracer
+        if (size_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = size_limit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        std::vector<char*> argv;
+        for (std::string& word : command)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    trace.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream text(access(log.c_str(), R_OK) == 0 ? read_file(log) : "");
+    for (std::string line; std::getline(text, line);)
+        trace.lines.push_back(line);
+    if (trace.lines.empty() || trace.lines.front().rfind("execve(", 0) != 0) {
+        trace.refusal = "strace could not trace the driver here (status " + std::to_string(status) + ")";
+    }
+    return trace;
+}
+
+// The calls made on the descriptor that opening `path` gave, up to its close, and the report's write to
+// standard output, in their order; the bytes strace shows for data become "...", its padding goes.
+std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, const std::string& path,
+                                         std::string& open_flags) {
+    const std::regex opened("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
+    const std::regex data("\"(\\\\.|[^\"\\\\])*\"(\\.\\.\\.)?");
+    const std::regex padding("\\) +=");
+    std::vector<std::string> calls;
+    std::string fd;
+    bool closed = false;
+    for (const std::string& line : lines) {
+        std::smatch match;
+        if (fd.empty()) {
+            if (std::regex_match(line, match, opened)) {
+                open_flags = match[1];
+                fd = match[2];
+            }
+            continue;
+        }
+        const bool on_target = !closed && (line.find("(" + fd + ",") != std::string::npos ||
+                                           line.find("(" + fd + ")") != std::string::npos);
+        const bool report = line.rfind("write(1, \"\\r\\n", 0) == 0;
+        if (!on_target && !report) continue;
+        std::string call = std::regex_replace(std::regex_replace(line, data, "..."), padding, ") =");
+        if (on_target) call = std::regex_replace(call, std::regex("\\(" + fd + "([,)])"), "(FD$1");
+        calls.push_back(call);
+        closed = closed || line.rfind("close(" + fd + ")", 0) == 0;
+    }
+    return calls;
+}
+
+std::set<std::string> flag_set(const std::string& flags) {
+    std::set<std::string> set;
+    std::istringstream text(flags);
+    for (std::string flag; std::getline(text, flag, '|');)
+        set.insert(flag);
+    return set;
+}
+
+struct TraceCase {
+    const char* what;
+    Entry file;
+    std::vector<std::string> verb;  // and the text to write
+    rlim_t size_limit;
+    int status;
+    std::vector<std::string> calls;
+};
+
+TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
+    const std::string line(NEW_LINE);
+    const std::vector<TraceCase> cases = {
+        {"read",
+         {Kind::regular, "BBS.EXE"},
+         {"read"},
+         0,
+         0,
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+        {"read of bbs.exe",
+         {Kind::regular, "bbs.exe"},
+         {"read"},
+         0,
+         0,
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+        {"write",
+         {Kind::regular, "BBS.EXE"},
+         {"write", line},
+         0,
+         0,
+         {"pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0", "close(FD) = 0"}},
+        {"write of five bytes",
+         {Kind::regular, "BBS.EXE"},
+         {"write", "HELLO"},
+         0,
+         0,
+         {"pwrite64(FD, ..., 5, 112693) = 5", "fdatasync(FD) = 0", "close(FD) = 0"}},
+        {"write of an empty line", {Kind::regular, "BBS.EXE"}, {"write", ""}, 0, 0, {"close(FD) = 0"}},
+        {"short write: closed, then reported",
+         {Kind::regular, "BBS.EXE"},
+         {"write", line},
+         FIELD_START + 7,
+         255,
+         {"pwrite64(FD, ..., 27, 112693) = 7", "close(FD) = 0", "write(1, ..., 53) = 53"}},
+        {"failed flush: reported, then closed",
+         {Kind::symlink, "BBS.EXE", "/dev/zero"},
+         {"write", line},
+         0,
+         255,
+         {"pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = -1 EINVAL (Invalid argument)",
+          "write(1, ..., 66) = 66", "close(FD) = 0"}},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        make_entry(space.board, c.file);
+        const std::string file = space.board + "/" + c.file.name;
+        std::vector<std::string> arguments = {c.verb[0], space.target};
+        arguments.insert(arguments.end(), c.verb.begin() + 1, c.verb.end());
+        const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit);
+        if (!trace.refusal.empty()) GTEST_SKIP() << trace.refusal;
+        EXPECT_EQ(trace.status, c.status);
+        std::string flags;
+        EXPECT_EQ(calls_on_target(trace.lines, file, flags), c.calls);
+        EXPECT_EQ(flag_set(flags), (std::set<std::string>{"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"}));
+        std::size_t naming = 0;
+        for (const std::string& line : trace.lines)
+            naming += line.find("\"" + file + "\"") != std::string::npos;
+        EXPECT_EQ(naming, 1u) << "the file is named once, by its one open";
+    }
+}
+
+// A name the system could not take anyway is turned down before the system is asked.
+TEST(TargetFileCalls, NoCallForANameOverThePathLimit) {
+    Workspace space;
+    const std::string tail = "/" + std::string(200, 'n') + "/BBS.EXE";
+    const std::string padding(PATH_MAX - space.board.size() - tail.size(), '/');
+    const std::string too_long = space.board + padding + tail;
+    ASSERT_EQ(too_long.size(), static_cast<std::size_t>(PATH_MAX));
+    for (const std::string& name : {space.board + tail, too_long}) {
+        const Trace trace = traced({"exists", name}, space.root + "/trace.txt");
+        if (!trace.refusal.empty()) GTEST_SKIP() << trace.refusal;
+        std::size_t calls = 0;
+        for (const std::string& line : trace.lines)
+            calls += line.find(std::string(200, 'n')) != std::string::npos;
+        EXPECT_EQ(calls > 0, name.size() < PATH_MAX) << name.size() << " bytes";
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::files_test
