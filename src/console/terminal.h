@@ -24,8 +24,9 @@ bool utf8_locale();
 bool output_is_terminal();
 bool input_is_terminal();
 
-// Brings the terminal in line with the model: the changed cells, the bells, the cursor at the print position
-// when `cursor_visible`, all in one write. Without a terminal on standard output it does nothing.
+// Takes the model as what the terminal is to show, with the cursor at the print position when
+// `cursor_visible`. The terminal is brought in line (the changed cells, the bells, the cursor) in one write
+// before the program waits for a key, pauses or ends.
 void draw(screen::Screen& s, bool cursor_visible);
 
 // The next key from standard input, in PC form. `wait_ms` < 0 blocks until a key comes, using no processor

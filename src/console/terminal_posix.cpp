@@ -4,6 +4,7 @@
 // Control sequences sent:
 //   ESC [ row ; col H   cursor position
 //   ESC [ 2 J           erase the whole screen (after the program's own clears and a resize)
+//   ESC [ K             erase to the end of the row (a row's blank end, cheaper than spaces)
 //   ESC [ ? 25 l / h    hide / show the cursor
 //   BEL                 the bell
 // Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
@@ -34,10 +35,12 @@ namespace {
 constexpr const char* SHOW_CURSOR = "\x1b[?25h";
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
+constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
 
 bool input_tty = false;
 bool output_tty = false;
 bool utf8 = false;
+bool newline_returns = false;  // the terminal's output turns a line feed into carriage return and line feed
 
 // The terminal's mode as the program found it; put back by restore().
 termios saved_mode{};
@@ -47,9 +50,9 @@ volatile sig_atomic_t resized = 0;
 
 // What the terminal shows now, so that a draw sends only what changed.
 std::vector<unsigned char> shown;
-bool shown_known = false;  // false until the first erase, and after a resize
-bool cursor_shown = true;  // terminals start with the cursor on
-int cursor_row = 0;        // where the terminal's cursor is; 0 when not known
+bool shown_known = false;                // false until the first erase, and after a resize
+volatile sig_atomic_t cursor_shown = 1;  // terminals start with the cursor on
+int cursor_row = 0;                      // where the terminal's cursor is; 0 when not known
 int cursor_col = 0;
 
 screen::Screen* last_screen = nullptr;
@@ -73,7 +76,7 @@ void write_all(int fd, const char* data, std::size_t size) {
 
 // Async-signal-safe: only write and tcsetattr.
 void restore() {
-    if (output_tty) write_all(STDOUT_FILENO, SHOW_CURSOR, std::strlen(SHOW_CURSOR));
+    if (output_tty && !cursor_shown) write_all(STDOUT_FILENO, SHOW_CURSOR, std::strlen(SHOW_CURSOR));
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
 }
 
@@ -141,15 +144,67 @@ void append_glyph(std::string& out, unsigned char byte) {
     }
 }
 
-void append_move(std::string& out, int row, int col) {
+// Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
+// cells it passes written again, a carriage return and line feeds, or a relative move. The cursor may wait
+// past the last column after a write there (column cols + 1); only a carriage return is sure from there.
+std::string relative(int count, char final) {
+    return count == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(count) + final;
+}
+
+// Along one row, from column `from` (not past the end) to `to`.
+std::string along_row(const screen::Screen& s, int row, int from, int to) {
+    if (to == from) return {};
+    if (to < from) return relative(from - to, 'D');
+    const std::string jump = relative(to - from, 'C');
+    std::string passing;
+    const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(s.cols);
+    for (int c = from; c < to && passing.size() <= jump.size(); ++c) {
+        if (s.cells[base + c - 1] != shown[base + c - 1]) return jump;
+        append_glyph(passing, s.cells[base + c - 1]);
+    }
+    return passing.size() <= jump.size() ? passing : jump;
+}
+
+void append_move(std::string& out, const screen::Screen& s, int row, int col) {
     if (cursor_row == row && cursor_col == col) return;
-    out += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+    std::string best = "\x1b[" + std::to_string(row) + (col == 1 ? "" : ";" + std::to_string(col)) + "H";
+    const auto consider = [&best](std::string way) {
+        if (way.size() < best.size()) best = std::move(way);
+    };
+    if (cursor_row > 0) {
+        // Line feeds below the last row would scroll; the rows moved down to are never past it.
+        if (row >= cursor_row && row - cursor_row <= 3) {
+            const std::string down(static_cast<std::size_t>(row - cursor_row), '\n');
+            consider((row > cursor_row && newline_returns ? "" : "\r") + down + along_row(s, row, 1, col));
+        }
+        if (cursor_col <= s.cols) {
+            const std::string vertical = row < cursor_row   ? relative(cursor_row - row, 'A')
+                                         : row > cursor_row ? relative(row - cursor_row, 'B')
+                                                            : std::string();
+            consider(vertical + along_row(s, row, cursor_col, col));
+        }
+    }
+    out += best;
     cursor_row = row;
     cursor_col = col;
 }
 
-// The changed cells, row by row; a short run of unchanged cells between two changes is sent again rather than
-// jumped over, as that is shorter than a cursor position.
+// The model's row is blank from `col` on for `blanks` cells (to its end, or up to a cell that is not blank),
+// and erasing them costs fewer bytes than writing spaces over those of them that changed.
+bool worth_erasing(const screen::Screen& s, std::size_t base, int col, int& blanks, bool& to_row_end) {
+    blanks = 0;
+    int changed_span = 0;
+    while (col + blanks <= s.cols && s.cells[base + col + blanks - 1] == ' ') {
+        if (shown[base + col + blanks - 1] != ' ') changed_span = blanks + 1;
+        ++blanks;
+    }
+    to_row_end = col + blanks > s.cols;
+    const std::size_t erase = to_row_end ? ERASE_TO_ROW_END.size() : relative(blanks, 'X').size();
+    return static_cast<int>(erase) < changed_span;
+}
+
+// The changed cells, row by row. A run of blanks goes out as an erase when that is shorter; a short run of
+// unchanged cells between two changes is sent again rather than jumped over.
 void append_changed_cells(std::string& out, const screen::Screen& s) {
     constexpr int WORTH_A_JUMP = 6;
     for (int row = 1; row <= s.rows; ++row) {
@@ -160,21 +215,68 @@ void append_changed_cells(std::string& out, const screen::Screen& s) {
                 ++col;
                 continue;
             }
+            int blanks = 0;
+            bool to_row_end = false;
+            if (worth_erasing(s, base, col, blanks, to_row_end)) {
+                append_move(out, s, row, col);
+                out += to_row_end ? std::string(ERASE_TO_ROW_END) : relative(blanks, 'X');
+                std::fill_n(shown.begin() + static_cast<std::ptrdiff_t>(base) + col - 1, blanks, ' ');
+                col += blanks;
+                continue;
+            }
             int last = col;  // the last changed cell of this run
             for (int next = col + 1; next <= s.cols && next - last <= WORTH_A_JUMP; ++next) {
-                if (s.cells[base + next - 1] != shown[base + next - 1]) last = next;
+                if (s.cells[base + next - 1] == shown[base + next - 1]) continue;
+                if (worth_erasing(s, base, next, blanks, to_row_end)) break;
+                last = next;
             }
-            append_move(out, row, col);
+            append_move(out, s, row, col);
             for (int c = col; c <= last; ++c) {
                 append_glyph(out, s.cells[base + c - 1]);
                 shown[base + c - 1] = s.cells[base + c - 1];
             }
-            // After the last column the terminal's cursor waits for a wrap that we never use.
-            cursor_col = last == s.cols ? 0 : last + 1;
-            if (cursor_col == 0) cursor_row = 0;
+            cursor_col = last + 1;  // cols + 1: waiting for a wrap that never comes
             col = last + 1;
         }
     }
+}
+
+// The cursor as the last draw asked for it: at the print position and shown, or hidden.
+void append_cursor(std::string& out) {
+    if (last_cursor_visible) {
+        append_move(out, *last_screen, last_screen->row, last_screen->col);
+        if (!cursor_shown) out += SHOW_CURSOR;
+        cursor_shown = 1;
+    } else if (cursor_shown) {
+        out += HIDE_CURSOR;
+        cursor_shown = 0;
+    }
+}
+
+// Sends what the model holds and the terminal does not show yet, and the cursor as last asked for: one
+// write, made before the program waits, pauses or ends.
+void flush() {
+    if (!output_tty || last_screen == nullptr) return;
+    screen::Screen& s = *last_screen;
+    std::string cells;
+    if (!shown_known) cursor_row = 0;  // after a resize the terminal may have moved it
+    if (!shown_known || (s.cleared && std::count(shown.begin(), shown.end(), ' ') != std::ssize(shown))) {
+        cells += ERASE_SCREEN;
+        shown.assign(s.cells.size(), ' ');
+        shown_known = true;
+    }
+    s.cleared = false;
+    append_changed_cells(cells, s);
+    std::string out;
+    if (!cells.empty() && cursor_shown) {
+        out += HIDE_CURSOR;  // no cursor flickering across the screen while cells are drawn
+        cursor_shown = 0;
+    }
+    out += cells;
+    out.append(static_cast<std::size_t>(s.bells), '\a');
+    s.bells = 0;
+    append_cursor(out);
+    write_all(STDOUT_FILENO, out.data(), out.size());
 }
 
 double quiet_ms() {
@@ -184,6 +286,7 @@ double quiet_ms() {
 
 // Waits up to `wait_ms` (forever when < 0) for input or a resize; reads what came.
 void wait_and_read(int wait_ms) {
+    if (wait_ms != 0) flush();
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
     sigset_t during_wait;
@@ -193,7 +296,7 @@ void wait_and_read(int wait_ms) {
     if (resized) {
         resized = 0;
         shown_known = false;
-        if (last_screen != nullptr) draw(*last_screen, last_cursor_visible);
+        flush();
     }
     if (ready <= 0) return;
     char bytes[256];
@@ -216,6 +319,10 @@ Size start() {
     decoder.utf8 = utf8;
     install_signal_handlers();
     if (input_tty) enter_raw_mode();
+    termios output_mode{};
+    if (output_tty && tcgetattr(STDOUT_FILENO, &output_mode) == 0) {
+        newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
+    }
     return output_tty ? read_size() : Size{};
 }
 
@@ -235,33 +342,7 @@ void draw(screen::Screen& s, bool cursor_visible) {
     if (!output_tty) {
         s.bells = 0;
         s.cleared = false;
-        return;
     }
-    std::string cells;
-    const bool erase = !shown_known || s.cleared;
-    if (erase) {
-        cells += ERASE_SCREEN;
-        shown.assign(s.cells.size(), ' ');
-        shown_known = true;
-        s.cleared = false;
-    }
-    append_changed_cells(cells, s);
-    std::string out;
-    if (!cells.empty() && cursor_shown) {
-        out += HIDE_CURSOR;  // no cursor flickering across the screen while cells are drawn
-        cursor_shown = false;
-    }
-    out += cells;
-    out.append(static_cast<std::size_t>(s.bells), '\a');
-    s.bells = 0;
-    if (cursor_visible) {
-        append_move(out, s.row, s.col);
-        if (!cursor_shown) out += SHOW_CURSOR;
-    } else if (cursor_shown) {
-        out += HIDE_CURSOR;
-    }
-    cursor_shown = cursor_visible;
-    write_all(STDOUT_FILENO, out.data(), out.size());
 }
 
 bool read_key(keys::Key& key, int wait_ms) {
@@ -303,6 +384,7 @@ void drop_input() {
 }
 
 void pause_ms(int ms) {
+    flush();
     timespec pause{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
@@ -311,7 +393,9 @@ void pause_ms(int ms) {
 void finish(const screen::Screen& s) {
     if (finished) return;
     finished = 1;
-    if (!output_tty) {
+    if (output_tty) {
+        flush();
+    } else {
         std::string text;
         std::size_t kept = 0;  // length of text up to the last row that is not empty
         for (int row = 1; row <= s.rows; ++row) {
@@ -320,12 +404,8 @@ void finish(const screen::Screen& s) {
                 --last;
             for (int col = 1; col <= last; ++col)
                 append_glyph(text, screen::cell(s, row, col));
-            if (last >= 1) {
-                text += '\n';
-                kept = text.size();
-            } else {
-                text += '\n';
-            }
+            text += '\n';
+            if (last >= 1) kept = text.size();
         }
         text.resize(kept);
         write_all(STDOUT_FILENO, text.data(), text.size());

@@ -1,0 +1,53 @@
+# Installation and the Debian package. `cmake --install` puts the program and its manual page under the
+# prefix; `cpack -G DEB` builds kestrel_<version>_<arch>.deb with the manual page compressed, as Debian keeps
+# them, and the dependencies that dpkg-shlibdeps finds in the program.
+include(GNUInstallDirs)
+
+set(KESTREL_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/man/kestrel.1)
+set(KESTREL_MANUAL_DIR ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(TARGETS kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${KESTREL_MANUAL_PAGE} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual)
+
+# The package's copy of the page: gzip -9n, so the same page always gives the same bytes (no name, no time).
+find_program(KESTREL_GZIP gzip REQUIRED)
+set(KESTREL_MANUAL_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1.gz)
+add_custom_command(
+  OUTPUT ${KESTREL_MANUAL_GZ}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KESTREL_MANUAL_PAGE} ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1
+  COMMAND ${KESTREL_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1
+  DEPENDS ${KESTREL_MANUAL_PAGE}
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(kestrel_manual_gz ALL DEPENDS ${KESTREL_MANUAL_GZ})
+install(FILES ${KESTREL_MANUAL_GZ} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual_gz EXCLUDE_FROM_ALL)
+
+set(KESTREL_PACKAGE_MAINTAINER "KESTREL developers <kestrel@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KESTREL_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show and replace the saver line of a TriBBS 3.xx board")
+# Wrapped as Debian wants the long description: lines shorter than 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "While a TriBBS 3.xx bulletin board idles it shows a one-line message, the"
+  "saver line, whose 27 bytes lie at offset 112693 inside the board's BBS.EXE."
+  "kestrel shows the stored line in a text dialogue on the terminal and, after"
+  "the sysop confirms, replaces it in place; nothing else of the file is read"
+  "or written. It also runs from scripts, with its answers on standard input.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTREL_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+# The package holds the program and the compressed page, not the plain one that `cmake --install` puts.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} program /
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} manual_gz /)
+# Directories as Debian ships them, whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

@@ -1,0 +1,36 @@
+# Checks shared by the installation tests: a scripted run of an installed program on a stand-in board, and
+# the manual page read with every warning on. Sourced, with `source_dir` set to the project's root.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Answers Q from a pipe with standard output in a file: status 0, the stored line and the outcome shown, and
+# not a byte of BBS.EXE changed.
+check_quit_run() {
+    local program=$1 work=$2
+    local board=$work/board out=$work/screen.txt
+    "$source_dir/scripts/make-demo-board" "$board"
+    cp "$board/BBS.EXE" "$work/BBS.EXE.before"
+    local status=0
+    printf 'q' | timeout 60 "$program" "$board" HELLO >"$out" || status=$?
+    [ "$status" -eq 0 ] || fail "$program ended with status $status, not 0"
+    grep -qxF 'Old saver line for TriBBS =     THE GOLDEN HAVEN BBS' "$out" || fail "no stored line in $out"
+    grep -qxF 'Program exited without change...' "$out" || fail "no outcome line in $out"
+    cmp -s "$board/BBS.EXE" "$work/BBS.EXE.before" || fail "BBS.EXE changed after Q"
+}
+
+# The page renders without a single warning from groff or man, and has every section a sysop looks for.
+check_manual_page() {
+    local page=$1 warnings
+    warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff failed on $page"
+    [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man failed on $page"
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+    local rendered section
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
+    for section in NAME SYNOPSIS DESCRIPTION KEYS 'SCRIPTED USE' 'EXIT STATUS' ENVIRONMENT FILES NOTES EXAMPLES; do
+        grep -qx "$section" <<<"$rendered" || fail "no section $section in $page"
+    done
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `cpack -G DEB`: the package's name, its control fields and dependencies, and exactly the files it holds.
+# Leaves the package in the given directory for the apt test.
+set -euo pipefail
+build_dir=$1
+source_dir=$2
+package_dir=$3
+source "$(dirname "$0")/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+rm -rf "$package_dir"
+(cd "$build_dir" && cpack -G DEB -B "$package_dir") >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+shopt -s nullglob
+debs=("$package_dir"/*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "cpack made ${#debs[@]} packages, not 1"
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = kestrel ] || fail "Package: $(field Package)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+expected_name="kestrel_$(field Version)_$(field Architecture).deb"
+[ "$(basename "$deb")" = "$expected_name" ] || fail "file name $(basename "$deb"), not $expected_name"
+depends=$(field Depends)
+# The package names alone, one a line, without their versions or alternatives.
+depends_names=$(sed -E 's/ *\([^)]*\)//g; s/ *[,|] */\n/g' <<<"$depends")
+grep -qxF libc6 <<<"$depends_names" || fail "Depends does not name libc6: $depends"
+
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+expected=$(printf '%s\n' ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1.gz)
+[ "$files" = "$expected" ] || fail "the package holds $(echo $files), not $(echo $expected)"
+
+dpkg-deb -x "$deb" "$work/root"
+[ -x "$work/root/usr/bin/kestrel" ] || fail "usr/bin/kestrel is not executable"
+# The C++ runtime is linked in, except in a sanitizer build: whatever the binary loads, Depends must name.
+if readelf -d "$work/root/usr/bin/kestrel" | grep -q 'NEEDED.*libstdc++'; then
+    grep -qxF libstdc++6 <<<"$depends_names" || fail "Depends does not name libstdc++6: $depends"
+fi
+zcat "$work/root/usr/share/man/man1/kestrel.1.gz" | cmp -s - "$source_dir/man/kestrel.1" ||
+    fail "the packaged manual page is not man/kestrel.1"
+echo "$(basename "$deb"): Depends: $depends"
