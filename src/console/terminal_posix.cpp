@@ -177,6 +177,7 @@ void append_move(std::string& out, const screen::Screen& s, int row, int col) {
             const std::string down(static_cast<std::size_t>(row - cursor_row), '\n');
             consider((row > cursor_row && newline_returns ? "" : "\r") + down + along_row(s, row, 1, col));
         }
+        if (row < cursor_row) consider("\r" + relative(cursor_row - row, 'A') + along_row(s, row, 1, col));
         if (cursor_col <= s.cols) {
             const std::string vertical = row < cursor_row   ? relative(cursor_row - row, 'A')
                                          : row > cursor_row ? relative(row - cursor_row, 'B')
@@ -267,11 +268,10 @@ void flush() {
     }
     s.cleared = false;
     append_changed_cells(cells, s);
-    std::string out;
-    if (!cells.empty() && cursor_shown) {
-        out += HIDE_CURSOR;  // no cursor flickering across the screen while cells are drawn
-        cursor_shown = 0;
-    }
+    // A cursor that stays shown is not hidden while the cells are drawn: the few cells of an update go out in
+    // one write, and hiding would cost more bytes than the update itself.
+    std::string out = cursor_shown && !last_cursor_visible ? HIDE_CURSOR : "";
+    if (!out.empty()) cursor_shown = 0;
     out += cells;
     out.append(static_cast<std::size_t>(s.bells), '\a');
     s.bells = 0;
