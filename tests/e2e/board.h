@@ -43,8 +43,11 @@ inline Board make_board(const std::string& field, std::size_t size = 140000, con
     board.original.resize(size);
     for (char& byte : board.original)
         byte = static_cast<char>(noise() & 0xFF);
-    if (size > FIELD_OFFSET)
-        board.original.replace(FIELD_OFFSET, std::min(field.size(), size - FIELD_OFFSET), field);
+    if (size > FIELD_OFFSET) {
+        // A file that ends inside the field holds only the field's first bytes.
+        const std::size_t fits = std::min(field.size(), size - FIELD_OFFSET);
+        board.original.replace(FIELD_OFFSET, fits, field, 0, fits);
+    }
     write_file(board.exe, board.original);
     return board;
 }
