@@ -14,12 +14,13 @@ long cell_count(const screen::Screen& s) {
     return static_cast<long>(s.rows) * s.cols;
 }
 
-// Scrolls until cell `index` stands on a row that may hold typing. A line that starts on the last row has no
-// row below it, and the rest of it is not shown.
+// Scrolls until cell `index` stands on a row that may hold typing. A line after a prompt on the last row has
+// no row below it, and the rest of it is not shown.
 void keep_on_screen(Edit& edit, screen::Screen& s, long index) {
-    while (edit.start / s.cols < s.rows - 1 && index / s.cols > s.rows - 2) {
+    while (edit.prompt_row < s.rows && index / s.cols > s.rows - 2) {
         screen::scroll(s);
         edit.start -= s.cols;
+        --edit.prompt_row;  // the prompt moves up with its row
         index -= s.cols;
     }
 }
@@ -152,6 +153,10 @@ void place_after_line(const Edit& edit, screen::Screen& s) {
         return;
     }
     const long end = std::min(edit.start + static_cast<long>(edit.line.size()), cell_count(s));
+    if (end <= 0) {  // the whole line scrolled off the top of a small screen
+        screen::move_to(s, 1, 1);
+        return;
+    }
     // The last byte stood in the last column: the position waits past the row's end.
     screen::move_to(s, static_cast<int>((end - 1) / s.cols) + 1, static_cast<int>((end - 1) % s.cols) + 1);
     s.waiting_past_end = end % s.cols == 0;

@@ -19,8 +19,6 @@ short prompt_found = 0;
 
 namespace {
 
-constexpr char DIRECTORY_END = '/';
-
 void take_tail(const std::string& command_tail) {
     if (command_tail.empty()) return;
     const TailSplit split = split_command_tail(command_tail);
@@ -77,7 +75,8 @@ void run(const std::string& command_tail) {
 }
 
 short check_install_dir() {
-    if (install_dir.empty() || install_dir.back() != DIRECTORY_END) install_dir += DIRECTORY_END;
+    if (install_dir.empty() || install_dir.back() != target::DIRECTORY_END)
+        install_dir += target::DIRECTORY_END;
     target_path = install_dir + "BBS.EXE";
     return target::file_exists(target_path);
 }

@@ -17,11 +17,13 @@ constexpr std::string_view DISK_NOT_READY = "Disk not ready";
 constexpr std::string_view DISK_MEDIA_ERROR = "Disk-media error";
 constexpr std::string_view DEVICE_UNAVAILABLE = "Device unavailable";
 constexpr std::string_view DEVICE_IO_ERROR = "Device I/O error";
+constexpr std::string_view DEVICE_FAULT = "Device fault";
 
 // The step of the file access that failed: a positioned read or write can also be refused its position.
 enum class Step { open, transfer, flush, close };
 
-// The message for the system's error code `error` (an errno value) at `step`.
+// The message for the system's error code `error` at `step`: an errno value, or on Windows the code that
+// GetLastError gives. One table per system.
 std::string_view message_for(int error, Step step);
 
 }  // namespace kestrel::target::errors

@@ -11,6 +11,13 @@
 
 #include "target/errors.h"
 #include "target/file.h"
+#include "target/target.h"
+
+namespace kestrel::target {
+
+const char DIRECTORY_END = '/';
+
+}  // namespace kestrel::target
 
 namespace kestrel::target::file {
 

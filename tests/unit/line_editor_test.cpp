@@ -168,6 +168,81 @@ TEST(LineEditor, ALongLineRunsOnToTheNextRowsAndScrollsFromRow24) {
     EXPECT_EQ(row_text(s, 22), "Path to BBS.EXE: " + std::string(63, 'd'));
 }
 
+// Where typing starts after a prompt: at the position the prompt left, or after its line end when the prompt
+// waits past the end of its row; the last row stays as it was unless the prompt stands on it.
+TEST(LineEditor, TypingStartsWhereThePromptLeftThePosition) {
+    struct Case {
+        const char* name;
+        int prompt_row;  // the prompt is written from column 1 of this row, then "abc" typed
+        std::string prompt;
+        int typed_row;
+        std::string shows;  // the row that holds "abc"
+        std::string last_row;
+    };
+    const Case cases[] = {
+        {"after a prompt on row 1", 1, "New saver line? ", 1, "New saver line? abc", "L"},
+        {"after a prompt that fills row 1", 1, std::string(80, 'p'), 2, "abc", "L"},
+        {"after a prompt that fills row 24 the rows scroll", 24, std::string(80, 'p'), 24, "abc", "L"},
+        {"after a prompt on the last row", 25, "Path to BBS.EXE: ", 25, "Path to BBS.EXE: abc",
+         "Path to BBS.EXE: abc"},
+    };
+    for (const Case& c : cases) {
+        screen::Screen s = screen::make_screen(25, 80);
+        screen::set_cell(s, 25, 1, 'L');
+        screen::move_to(s, c.prompt_row, 1);
+        screen::write_text(s, c.prompt);
+        Edit edit = begin(s);
+        for (const Key& key : typed("abc"))
+            apply_key(edit, s, key);
+        EXPECT_EQ(row_text(s, c.typed_row), c.shows) << c.name;
+        EXPECT_EQ(row_text(s, 25), c.last_row) << c.name;
+        EXPECT_EQ(s.row, c.typed_row) << c.name;
+        EXPECT_EQ(s.col, static_cast<int>(c.shows.size()) + 1) << c.name;  // the cursor just past "abc"
+    }
+}
+
+// Where the position stands once the line is done (before the line end that Enter adds): just past the
+// line's last byte, or for an empty line where the prompt now stands.
+TEST(LineEditor, AfterTheLineThePositionIsJustPastIt) {
+    struct Place {
+        int row;
+        int col;
+        bool waiting;
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        int cols;
+        int prompt_row;  // the prompt is written from column 1 of this row, then the keys typed
+        std::string prompt;
+        std::vector<Key> keys;
+        Place place;
+    };
+    const std::string ask = "New saver line? ", path = "Path to BBS.EXE: ", full_row(80, 'p');
+    const Case cases[] = {
+        {"empty, after the prompt", 25, 80, 1, ask, {}, {1, 17, false}},
+        {"empty, after a prompt that fills its row", 25, 80, 1, full_row, {}, {1, 80, true}},
+        {"past the last byte", 25, 80, 1, ask, typed("abc") + scan(keys::SCAN_HOME), {1, 20, false}},
+        {"ending in the last column", 25, 80, 1, path, typed(std::string(63, 'd')), {1, 80, true}},
+        // The rows scrolled while the line was long; the prompt moved up with them.
+        {"erased after it scrolled", 25, 80, 24, path, typed(std::string(70, 'd') + "\x1b"), {23, 18, false}},
+        // The last byte has scrolled off the top; the position is where the cursor shows.
+        {"scrolled off a small screen", 2, 10, 1, "", typed(std::string(10, 'x')), {1, 1, false}},
+    };
+    for (const Case& c : cases) {
+        screen::Screen s = screen::make_screen(c.rows, c.cols);
+        screen::move_to(s, c.prompt_row, 1);
+        screen::write_text(s, c.prompt);
+        Edit edit = begin(s);
+        for (const Key& key : c.keys)
+            apply_key(edit, s, key);
+        place_after_line(edit, s);
+        EXPECT_EQ(s.row, c.place.row) << c.name;
+        EXPECT_EQ(s.col, c.place.col) << c.name;
+        EXPECT_EQ(s.waiting_past_end, c.place.waiting) << c.name;
+    }
+}
+
 TEST(LineEditor, ALineEndingInTheLastColumnIsFollowedByTheVeryNextRow) {
     screen::Screen s = screen::make_screen(25, 80);
     screen::write_text(s, "Path to BBS.EXE: ");

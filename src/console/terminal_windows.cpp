@@ -1,0 +1,471 @@
+// The console on Windows, through the classic console API: the changed cells of the screen model written as
+// runs of glyphs, the cursor placed and shown through the console's own calls, keys read as input records
+// and turned into the PC's key codes. The virtual-terminal mode is never used, so no escape sequence is sent.
+//
+// Ctrl-C is a key here, as on the DOS console: processed input is off, and a control handler keeps the
+// program alive and passes Ctrl-C on as the key (some consoles still raise it as an event) and Ctrl-Break as
+// the break key, zero and zero.
+//
+// Without a console on standard input, bytes are read from it and decoded as on a POSIX terminal; without one
+// on standard output, the screen lives in memory and is written as text rows when the program ends.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/terminal.h"
+
+namespace kestrel::terminal {
+
+namespace {
+
+using keys::Key;
+
+// The PC speaker's bell, as the DOS console sounded it.
+constexpr DWORD BELL_HZ = 800;
+constexpr DWORD BELL_MS = 200;
+
+HANDLE input = INVALID_HANDLE_VALUE;
+HANDLE output = INVALID_HANDLE_VALUE;
+bool input_console = false;
+bool output_console = false;
+
+// The console as the program found it; put back by restore().
+DWORD saved_input_mode = 0;
+CONSOLE_CURSOR_INFO saved_cursor{};
+bool cursor_saved = false;
+std::atomic<bool> finished{false};
+
+// What the console shows now, so that a draw writes only what changed.
+std::vector<unsigned char> shown;
+bool shown_known = false;  // false until the first erase, and after a resize
+bool cursor_shown = true;
+
+screen::Screen* last_screen = nullptr;
+bool last_cursor_visible = false;
+
+// Keys from the console's input records, and from the control handler's thread.
+std::deque<Key> console_keys;
+std::atomic<int> ctrl_c_events{0};
+std::atomic<int> break_events{0};
+HANDLE control_event = nullptr;  // set by the control handler, so a wait for a key wakes
+bool after_high_surrogate = false;
+
+// Bytes from a redirected standard input, read by a thread of their own so that a wait can time out.
+keys::Decoder decoder;
+bool input_ended = false;
+std::chrono::steady_clock::time_point last_byte_time;
+CRITICAL_SECTION arrived_lock;
+std::string arrived;       // read by the thread, not yet fed to the decoder
+bool arrived_end = false;  // the thread saw the end of the input
+HANDLE bytes_event = nullptr;
+
+void restore() {
+    if (cursor_saved) {
+        CONSOLE_CURSOR_INFO shown_cursor = saved_cursor;
+        shown_cursor.bVisible = TRUE;
+        SetConsoleCursorInfo(output, &shown_cursor);
+    }
+    if (input_console) SetConsoleMode(input, saved_input_mode);
+}
+
+void restore_once() {
+    if (!finished.exchange(true)) restore();
+}
+
+BOOL WINAPI on_control(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            ++ctrl_c_events;
+            SetEvent(control_event);
+            return TRUE;
+        case CTRL_BREAK_EVENT:
+            ++break_events;
+            SetEvent(control_event);
+            return TRUE;
+        default:
+            // The console is closing or the session ends: give the console back, then let the system end us.
+            restore_once();
+            return FALSE;
+    }
+}
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
+    restore_once();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+DWORD WINAPI read_redirected_input(void*) {
+    char bytes[256];
+    for (;;) {
+        DWORD count = 0;
+        const BOOL read = ReadFile(input, bytes, sizeof bytes, &count, nullptr);
+        EnterCriticalSection(&arrived_lock);
+        if (read && count > 0) {
+            arrived.append(bytes, count);
+        } else {
+            arrived_end = true;
+        }
+        LeaveCriticalSection(&arrived_lock);
+        SetEvent(bytes_event);
+        if (!read || count == 0) return 0;
+    }
+}
+
+SMALL_RECT console_window() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info)) return SMALL_RECT{0, 0, 79, 24};
+    return info.srWindow;
+}
+
+Size read_size() {
+    const SMALL_RECT window = console_window();
+    const int rows = window.Bottom - window.Top + 1;
+    const int cols = window.Right - window.Left + 1;
+    if (rows >= 2 && cols >= 1) return Size{rows, cols};
+    return Size{};
+}
+
+void erase_window(const SMALL_RECT& window, int cols) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output, &info);
+    for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+        DWORD done = 0;
+        const COORD start{window.Left, row};
+        FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(cols), start, &done);
+        FillConsoleOutputAttribute(output, info.wAttributes, static_cast<DWORD>(cols), start, &done);
+    }
+}
+
+// The changed cells, row by row, each run written as its glyphs at its place in the console's window.
+void write_changed_cells(const screen::Screen& s, const SMALL_RECT& window) {
+    std::wstring run;
+    for (int row = 1; row <= s.rows; ++row) {
+        const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(s.cols);
+        int col = 1;
+        while (col <= s.cols) {
+            if (s.cells[base + col - 1] == shown[base + col - 1]) {
+                ++col;
+                continue;
+            }
+            const int first = col;
+            run.clear();
+            while (col <= s.cols && s.cells[base + col - 1] != shown[base + col - 1]) {
+                run += static_cast<wchar_t>(cp437::to_unicode(s.cells[base + col - 1]));
+                shown[base + col - 1] = s.cells[base + col - 1];
+                ++col;
+            }
+            DWORD written = 0;
+            const COORD place{static_cast<SHORT>(window.Left + first - 1),
+                              static_cast<SHORT>(window.Top + row - 1)};
+            WriteConsoleOutputCharacterW(output, run.data(), static_cast<DWORD>(run.size()), place, &written);
+        }
+    }
+}
+
+void show_console_cursor(bool visible) {
+    CONSOLE_CURSOR_INFO cursor = saved_cursor;
+    if (cursor.dwSize == 0) cursor.dwSize = 25;
+    cursor.bVisible = visible ? TRUE : FALSE;
+    SetConsoleCursorInfo(output, &cursor);
+    cursor_shown = visible;
+}
+
+// The PC's codes for a key that gives no character: plain, and with Shift, Ctrl or Alt (Alt before Ctrl
+// before Shift, as the PC keyboard takes them). The cursor keys have a Ctrl form only.
+struct ExtendedKey {
+    WORD virtual_key;
+    unsigned char plain, shift, ctrl, alt;
+};
+
+constexpr ExtendedKey EXTENDED_KEYS[] = {
+    {VK_UP, keys::SCAN_UP, keys::SCAN_UP, keys::SCAN_CTRL_UP, keys::SCAN_UP},
+    {VK_DOWN, keys::SCAN_DOWN, keys::SCAN_DOWN, keys::SCAN_CTRL_DOWN, keys::SCAN_DOWN},
+    {VK_LEFT, keys::SCAN_LEFT, keys::SCAN_LEFT, keys::SCAN_CTRL_LEFT, keys::SCAN_LEFT},
+    {VK_RIGHT, keys::SCAN_RIGHT, keys::SCAN_RIGHT, keys::SCAN_CTRL_RIGHT, keys::SCAN_RIGHT},
+    {VK_HOME, keys::SCAN_HOME, keys::SCAN_HOME, keys::SCAN_CTRL_HOME, keys::SCAN_HOME},
+    {VK_END, keys::SCAN_END, keys::SCAN_END, keys::SCAN_CTRL_END, keys::SCAN_END},
+    {VK_PRIOR, keys::SCAN_PAGE_UP, keys::SCAN_PAGE_UP, keys::SCAN_CTRL_PAGE_UP, keys::SCAN_PAGE_UP},
+    {VK_NEXT, keys::SCAN_PAGE_DOWN, keys::SCAN_PAGE_DOWN, keys::SCAN_CTRL_PAGE_DOWN, keys::SCAN_PAGE_DOWN},
+    {VK_INSERT, keys::SCAN_INSERT, keys::SCAN_INSERT, keys::SCAN_CTRL_INSERT, keys::SCAN_INSERT},
+    {VK_DELETE, keys::SCAN_DELETE, keys::SCAN_DELETE, keys::SCAN_CTRL_DELETE, keys::SCAN_DELETE},
+    {VK_F11, keys::SCAN_F11, keys::SCAN_SHIFT_F11, keys::SCAN_CTRL_F11, keys::SCAN_ALT_F11},
+    {VK_F12, keys::SCAN_F12, keys::SCAN_SHIFT_F12, keys::SCAN_CTRL_F12, keys::SCAN_ALT_F12},
+};
+
+constexpr DWORD ALT_KEYS = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+constexpr DWORD CTRL_KEYS = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+
+unsigned char with_modifiers(const ExtendedKey& key, DWORD state) {
+    if (state & ALT_KEYS) return key.alt;
+    if (state & CTRL_KEYS) return key.ctrl;
+    if (state & SHIFT_PRESSED) return key.shift;
+    return key.plain;
+}
+
+// The key of one key press, if it gives one.
+std::optional<Key> pc_key(const KEY_EVENT_RECORD& event) {
+    const WORD vk = event.wVirtualKeyCode;
+    const DWORD state = event.dwControlKeyState;
+    const wchar_t unit = event.uChar.UnicodeChar;
+    if (vk >= VK_F1 && vk <= VK_F10) {
+        // F2 to F10 follow F1 in each of its four forms.
+        constexpr ExtendedKey F1{VK_F1, keys::SCAN_F1, keys::SCAN_SHIFT_F1, keys::SCAN_CTRL_F1,
+                                 keys::SCAN_ALT_F1};
+        return keys::extended(static_cast<unsigned char>(with_modifiers(F1, state) + (vk - VK_F1)));
+    }
+    for (const ExtendedKey& key : EXTENDED_KEYS) {
+        if (key.virtual_key == vk) return keys::extended(with_modifiers(key, state));
+    }
+    if (vk == VK_TAB && (state & SHIFT_PRESSED)) return keys::extended(keys::SCAN_SHIFT_TAB);
+    // Some consoles give Esc no character.
+    if (vk == VK_ESCAPE) return keys::ordinary(keys::ESC);
+    if (unit == 0) return std::nullopt;  // Shift, Ctrl, Alt, Caps Lock and their kin
+    // A character typed with Alt (AltGr, which is Ctrl and Alt together, types as usual) is no key here,
+    // as with a terminal's ESC prefix.
+    if ((state & ALT_KEYS) && !(state & CTRL_KEYS)) return std::nullopt;
+    if (unit == 127) return keys::ordinary(keys::BACKSPACE);
+    if (unit < 32) return keys::ordinary(static_cast<unsigned char>(unit));
+    // Code page 437 has no character outside the basic plane; the second half of the pair is dropped.
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        after_high_surrogate = true;
+        return keys::extended(keys::SCAN_UNMAPPED);
+    }
+    const auto byte = cp437::from_unicode(unit);
+    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
+    if (!byte || *byte < 32) return keys::extended(keys::SCAN_UNMAPPED);
+    return keys::ordinary(*byte);
+}
+
+void take_record(const INPUT_RECORD& record) {
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        shown_known = false;
+        if (last_screen != nullptr) draw(*last_screen, last_cursor_visible);
+        return;
+    }
+    if (record.EventType != KEY_EVENT) return;
+    const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+    const wchar_t unit = event.uChar.UnicodeChar;
+    if (after_high_surrogate && unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (event.bKeyDown) after_high_surrogate = false;
+        return;
+    }
+    // A character composed on the numeric pad with Alt arrives as Alt is let go.
+    const bool composed = !event.bKeyDown && event.wVirtualKeyCode == VK_MENU && unit != 0;
+    if (!event.bKeyDown && !composed) return;
+    KEY_EVENT_RECORD pressed = event;
+    if (composed) pressed.dwControlKeyState &= ~ALT_KEYS;
+    const std::optional<Key> key = pc_key(pressed);
+    if (!key) return;
+    for (WORD repeat = 0; repeat < std::max<WORD>(event.wRepeatCount, 1); ++repeat)
+        console_keys.push_back(*key);
+}
+
+void take_control_events() {
+    ResetEvent(control_event);
+    for (int count = ctrl_c_events.exchange(0); count > 0; --count)
+        console_keys.push_back(keys::ordinary(keys::CTRL_C));
+    for (int count = break_events.exchange(0); count > 0; --count)
+        console_keys.push_back(keys::extended(keys::SCAN_BREAK));
+}
+
+DWORD milliseconds_left(int wait_ms, std::chrono::steady_clock::time_point deadline) {
+    if (wait_ms < 0) return INFINITE;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+bool read_console_key(Key& key, int wait_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
+    for (;;) {
+        take_control_events();
+        if (!console_keys.empty()) {
+            key = console_keys.front();
+            console_keys.pop_front();
+            return true;
+        }
+        const HANDLE waited[] = {input, control_event};
+        const DWORD ready = WaitForMultipleObjects(2, waited, FALSE, milliseconds_left(wait_ms, deadline));
+        if (ready == WAIT_TIMEOUT) {
+            key.clear();
+            return true;
+        }
+        if (ready == WAIT_OBJECT_0) {
+            INPUT_RECORD records[64];
+            DWORD count = 0;
+            if (!ReadConsoleInputW(input, records, 64, &count)) return false;
+            for (DWORD i = 0; i < count; ++i)
+                take_record(records[i]);
+        } else if (ready != WAIT_OBJECT_0 + 1) {
+            return false;
+        }
+    }
+}
+
+double quiet_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last_byte_time)
+        .count();
+}
+
+// Waits up to `timeout` for the reading thread; feeds the decoder what it read.
+void wait_for_bytes(DWORD timeout) {
+    WaitForSingleObject(bytes_event, timeout);
+    EnterCriticalSection(&arrived_lock);
+    ResetEvent(bytes_event);
+    std::string bytes;
+    bytes.swap(arrived);
+    const bool ended = arrived_end;
+    LeaveCriticalSection(&arrived_lock);
+    if (!bytes.empty()) {
+        keys::feed(decoder, bytes);
+        last_byte_time = std::chrono::steady_clock::now();
+    }
+    if (ended) input_ended = true;
+}
+
+bool read_redirected_key(Key& key, int wait_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
+    for (;;) {
+        const int quiet = input_ended ? keys::ESC_QUIET_MS : static_cast<int>(quiet_ms());
+        if (auto taken = keys::take_key(decoder, quiet)) {
+            key = *taken;
+            return true;
+        }
+        if (input_ended) return false;
+        DWORD timeout = milliseconds_left(wait_ms, deadline);
+        if (keys::waits_for_more(decoder)) {
+            // Wake when the unfinished sequence has been quiet long enough to be final.
+            const auto until_quiet = static_cast<DWORD>(std::max(keys::ESC_QUIET_MS - quiet, 1));
+            timeout = std::min(timeout, until_quiet);
+        }
+        if (timeout == 0) {
+            wait_for_bytes(0);
+            if (auto taken = keys::take_key(decoder, static_cast<int>(quiet_ms()))) {
+                key = *taken;
+                return true;
+            }
+            key.clear();
+            return !input_ended;
+        }
+        wait_for_bytes(timeout);
+    }
+}
+
+void write_all(const char* data, std::size_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(output, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return;
+        data += written;
+        size -= written;
+    }
+}
+
+}  // namespace
+
+Size start() {
+    input = GetStdHandle(STD_INPUT_HANDLE);
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    input_console = GetConsoleMode(input, &saved_input_mode) != 0;
+    output_console = GetConsoleMode(output, &mode) != 0;
+    control_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(on_control, TRUE);
+    SetUnhandledExceptionFilter(on_crash);
+    if (output_console) cursor_saved = GetConsoleCursorInfo(output, &saved_cursor) != 0;
+    if (input_console) {
+        // No processed input (Ctrl-C is a key), no line input, no echo; a resize comes as an input record.
+        SetConsoleMode(input, ENABLE_WINDOW_INPUT);
+    } else {
+        InitializeCriticalSection(&arrived_lock);
+        bytes_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        CloseHandle(CreateThread(nullptr, 0, read_redirected_input, nullptr, 0, nullptr));
+    }
+    return output_console ? read_size() : Size{};
+}
+
+// Paths are UTF-8 inside the program; the file layer turns them into the system's UTF-16.
+bool utf8_locale() {
+    return true;
+}
+bool output_is_terminal() {
+    return output_console;
+}
+bool input_is_terminal() {
+    return input_console;
+}
+
+void draw(screen::Screen& s, bool cursor_visible) {
+    last_screen = &s;
+    last_cursor_visible = cursor_visible;
+    if (!output_console) {
+        s.bells = 0;
+        s.cleared = false;
+        return;
+    }
+    const SMALL_RECT window = console_window();
+    const bool erase = !shown_known || s.cleared;
+    if (erase) {
+        erase_window(window, s.cols);
+        shown.assign(s.cells.size(), ' ');
+        shown_known = true;
+        s.cleared = false;
+    }
+    write_changed_cells(s, window);
+    for (; s.bells > 0; --s.bells)
+        Beep(BELL_HZ, BELL_MS);
+    if (cursor_visible) {
+        const COORD place{static_cast<SHORT>(window.Left + s.col - 1),
+                          static_cast<SHORT>(window.Top + s.row - 1)};
+        SetConsoleCursorPosition(output, place);
+    }
+    if (cursor_visible != cursor_shown) show_console_cursor(cursor_visible);
+}
+
+bool read_key(Key& key, int wait_ms) {
+    return input_console ? read_console_key(key, wait_ms) : read_redirected_key(key, wait_ms);
+}
+
+void drop_input() {
+    if (input_console) FlushConsoleInputBuffer(input);
+    take_control_events();
+    console_keys.clear();
+    decoder.pending.clear();
+}
+
+void pause_ms(int ms) {
+    Sleep(static_cast<DWORD>(ms));
+}
+
+void finish(const screen::Screen& s) {
+    if (finished.exchange(true)) return;
+    if (!output_console) {
+        // Text rows as a Windows text file has them: CR LF at each end.
+        std::string text;
+        std::size_t kept = 0;  // length of text up to the last row that is not empty
+        for (int row = 1; row <= s.rows; ++row) {
+            int last = s.cols;
+            while (last >= 1 && (screen::cell(s, row, last) == ' ' || screen::cell(s, row, last) == 0))
+                --last;
+            for (int col = 1; col <= last; ++col)
+                text += cp437::glyph_utf8(screen::cell(s, row, col));
+            text += "\r\n";
+            if (last >= 1) kept = text.size();
+        }
+        text.resize(kept);
+        write_all(text.data(), text.size());
+    }
+    restore();
+}
+
+void write_raw(std::string_view bytes) {
+    write_all(bytes.data(), bytes.size());
+}
+
+}  // namespace kestrel::terminal

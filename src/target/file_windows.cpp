@@ -1,0 +1,130 @@
+// The target file on Windows. The DOS rules hold natively here: "\" ends a directory, a drive letter alone
+// names the root of that drive, names ignore letter case, and a file is told from a directory by its
+// attributes. Paths come in as UTF-8 and go to the system as UTF-16.
+//
+// No system dialog ever asks the sysop to abort, retry or fail: a drive with no disk, or any other device
+// error, comes back to the program as an error code, during the existence test and at every other access.
+#include <windows.h>
+
+#include <optional>
+
+#include "target/errors.h"
+#include "target/file.h"
+#include "target/target.h"
+
+namespace kestrel::target {
+
+const char DIRECTORY_END = '\\';
+
+}  // namespace kestrel::target
+
+namespace kestrel::target::file {
+
+namespace {
+
+using errors::Step;
+
+constexpr UINT NO_ERROR_DIALOGS = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+// Other programs may read, write or even remove BBS.EXE while it is open; nothing is locked.
+constexpr DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD ACCESSES[] = {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE, GENERIC_READ};  // strongest first
+
+HANDLE open_handle = INVALID_HANDLE_VALUE;
+// The refusal that made the open settle for a weaker access: a write-protected disk, so a later write that
+// is refused is reported as one.
+DWORD weakened_by = ERROR_SUCCESS;
+
+std::optional<std::wstring> wide(const std::string& utf8) {
+    if (utf8.find('\0') != std::string::npos) return std::nullopt;
+    if (utf8.empty()) return std::wstring();
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring converted(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, converted.data(), length);
+    return converted;
+}
+
+std::string_view failure(DWORD error, Step step) {
+    return errors::message_for(static_cast<int>(error), step);
+}
+
+OVERLAPPED at(std::int64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return position;
+}
+
+}  // namespace
+
+bool regular_file_exists(const std::string& name) {
+    const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
+    const std::optional<std::wstring> path = wide(name);
+    const DWORD attributes =
+        path && !path->empty() ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
+    SetErrorMode(previous);
+    // Hidden, system, read-only and archive marks do not matter; a directory or a device is no file.
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+std::string_view open(const std::string& path) {
+    SetErrorMode(NO_ERROR_DIALOGS);
+    const std::optional<std::wstring> name = wide(path);
+    if (!name || name->empty()) return errors::FILE_NOT_FOUND;
+    DWORD refusal = ERROR_SUCCESS;
+    for (const DWORD access : ACCESSES) {
+        // OPEN_EXISTING: a BBS.EXE that vanished after the existence test is reported, not made anew and
+        // empty.
+        open_handle = CreateFileW(name->c_str(), access, SHARING, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (open_handle != INVALID_HANDLE_VALUE) {
+            weakened_by = refusal;
+            return {};
+        }
+        refusal = GetLastError();
+        if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_WRITE_PROTECT) break;
+    }
+    return failure(refusal, Step::open);
+}
+
+std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
+    OVERLAPPED position = at(offset);
+    DWORD got = 0;
+    if (!ReadFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &got, &position)) {
+        const DWORD error = GetLastError();
+        // Reading at or past the file's end gives nothing, which is no error.
+        if (error != ERROR_HANDLE_EOF) return failure(error, Step::transfer);
+        got = 0;
+    }
+    count = got;
+    return {};
+}
+
+std::string_view write_at(std::int64_t offset, std::string_view data) {
+    OVERLAPPED position = at(offset);
+    DWORD put = 0;
+    if (!WriteFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &put, &position)) {
+        const DWORD error = GetLastError();
+        const bool write_protected = error == ERROR_ACCESS_DENIED && weakened_by == ERROR_WRITE_PROTECT;
+        return failure(write_protected ? ERROR_WRITE_PROTECT : error, Step::transfer);
+    }
+    if (put < data.size()) return errors::DISK_FULL;
+    return {};
+}
+
+std::string_view flush() {
+    if (!FlushFileBuffers(open_handle)) return failure(GetLastError(), Step::flush);
+    return {};
+}
+
+std::string_view close() {
+    if (open_handle == INVALID_HANDLE_VALUE) return {};
+    const HANDLE closing = open_handle;
+    open_handle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(closing)) return failure(GetLastError(), Step::close);
+    return {};
+}
+
+}  // namespace kestrel::target::file

@@ -1,0 +1,228 @@
+# The end-to-end cases of kestrel.exe under wine, each a function run by tests/wine/run. Boards lie on drive
+# D:, so the board `typical` is D:\TYPICAL for the program (names ignore letter case there).
+#
+# Two habits of wine 8's console are worked around here, not in the program: Home and End as tmux sends them
+# (ESC [ 1 ~, ESC [ 4 ~) arrive with no key code, so ESC [ H and ESC [ F are sent instead; and an Esc followed
+# at once by another key arrives as Alt and that key, so after Esc each case waits for what Esc does on the
+# screen before it sends the next key.
+
+BANNER="$(printf '%43s' '')Another great program from HALCYONIX!"
+OLD_LINE="Old saver line for TriBBS = $STORED"
+QUESTION='Save Changes (Y/N/Q)?'
+CREDITS=("$(printf '%41s' '')Donations to: HALCYONIX"
+  "$(printf '%55s' '')4410-202 Millbrook Street"
+  "$(printf '%55s' '')Lakehaven, ZZ 00000")
+HOME_KEY=$'\e[H'
+END_KEY=$'\e[F'
+HELLO_FITTED="$(printf '%11s' '')HELLO$(printf '%11s' '')"
+
+# The directory and the message on the command line, answered Y: the same screens as the Linux build's, and
+# the fitted message in the field.
+case_typical_run() {
+  make_board typical
+  make_board typical_linux
+  start_windows typical "$kestrel_exe" 'd:\typical' hello
+  start_pane typical_linux "$linux_build/kestrel" "$work/boards/typical_linux" hello
+  local pane
+  for pane in typical typical_linux; do
+    expect_row $pane 5 "$QUESTION" || return
+    expect_screen $pane "$BANNER" "$OLD_LINE" "" "New saver line for TriBBS = HELLO" "$QUESTION"
+    expect_cursor $pane 22,4,1
+    send $pane y
+    expect_exit $pane 0
+    expect_screen $pane "$BANNER" "$OLD_LINE" "" "Saver line changed..." "${CREDITS[@]}"
+    expect_cursor $pane 0,7,1
+    expect_field $pane "$HELLO_FITTED"
+  done
+  [ "$(screen_of typical)" = "$(screen_of typical_linux)" ] || fail "the Windows and the Linux screens differ"
+}
+
+# No command line: a wrong directory beeps and asks again; the right one is typed with the editing keys of
+# the directory prompt, the new line with those of the line prompt, and Q leaves the file alone.
+case_prompts_with_editing_keys() {
+  make_board prompts
+  start_windows prompts "$kestrel_exe"
+  local prompt_row answered_row
+  prompt_row="$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}"
+  answered_row="$(printf '%-43s' 'Path to BBS.EXE: d:\prompts')${BANNER:43}"
+  expect_row prompts 1 "$prompt_row" || return
+  expect_cursor prompts 17,0,1
+  [ "$(bell_of prompts)" = 0 ] || fail "a bell before any answer"
+  type_text prompts 'd:\no'
+  send prompts Enter
+  wait_until bell_rang prompts || fail "no bell after a directory without BBS.EXE"
+  expect_cursor prompts 17,0,1
+  # "xd:\promts": Home, Del takes the x; End, two Left, Ins and p make d:\prompts.
+  type_text prompts 'xd:\promts'
+  type_text prompts "$HOME_KEY"
+  send prompts DC
+  type_text prompts "$END_KEY"
+  send prompts Left Left IC p
+  expect_row prompts 1 "$answered_row" || return
+  expect_cursor prompts 25,0,1
+  send prompts Enter
+  expect_row prompts 3 'New saver line?' || return
+  expect_row prompts 2 "$OLD_LINE"
+  expect_cursor prompts 16,2,1
+  type_text prompts abc
+  expect_row prompts 3 'New saver line? abc' || return
+  send prompts Escape
+  expect_row prompts 3 'New saver line?' || return
+  expect_cursor prompts 16,2,1
+  # "hello world": Ctrl-Left to "world", Ins and "big ", Ctrl-End erases "world"; "worlds", Backspace.
+  type_text prompts 'hello world'
+  send prompts C-Left IC
+  type_text prompts 'big '
+  send prompts C-End
+  type_text prompts worlds
+  send prompts BSpace
+  expect_row prompts 3 'New saver line? hello big world' || return
+  send prompts Enter
+  expect_row prompts 4 'New saver line for TriBBS =       hello big world' || return
+  expect_row prompts 5 "$QUESTION"
+  send prompts q
+  expect_exit prompts 0
+  expect_screen prompts "$answered_row" "$OLD_LINE" 'New saver line? hello big world' \
+    'Program exited without change...' "${CREDITS[@]}"
+  expect_cursor prompts 0,7,1
+  expect_unchanged prompts
+}
+
+# Other keys at the question do nothing; N asks for the line again on the same rows; Y writes it.
+case_answers_n_then_y() {
+  make_board answers
+  start_windows answers "$kestrel_exe" 'd:\answers' hello
+  expect_row answers 5 "$QUESTION" || return
+  send answers x Enter F1
+  send answers n
+  expect_row answers 3 'New saver line?' || return
+  expect_screen answers "$BANNER" "$OLD_LINE" 'New saver line?'
+  expect_cursor answers 16,2,1
+  type_text answers second
+  send answers Enter
+  expect_row answers 4 'New saver line for TriBBS =           second' || return
+  send answers Y
+  expect_exit answers 0
+  expect_screen answers "$BANNER" "$OLD_LINE" 'New saver line? second' 'Saver line changed...' "${CREDITS[@]}"
+  expect_field answers "$(printf '%10s' '')second$(printf '%11s' '')"
+}
+
+# "?" and "/?" show the help screen; a key goes on to the directory prompt, where Ctrl-C is the break.
+case_help_screen_and_break() {
+  local tail pane
+  for tail in '?' '/?'; do
+    pane=help$((++pane_count))
+    start_windows $pane "$kestrel_exe" "$tail"
+    expect_row $pane 11 'Press any key to continue...' || return
+    expect_screen $pane 'Use this great utility to change the message' \
+      'that TriBBS 3.xx displays while in saver mode.' '' \
+      'SYNTAX: KESTREL [Path to BBS.EXE] [Up to 27chrs. for new message]' \
+      '    EX: KESTREL C:\TRIBBS <THIS IS THE GOLDEN HAVEN>' '' \
+      "Commands between []'s are optional" 'and if they  are not  entered then' \
+      'you will be prompted for them.' '' 'Press any key to continue...'
+    send $pane z
+    expect_row $pane 1 "$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}" || return
+    expect_row $pane 2 ''
+    type_text $pane abc
+    send $pane C-c
+    expect_row $pane 2 'Hit any key to return to system' || return
+    expect_row $pane 1 "$(printf '%-43s' 'Path to BBS.EXE: abc*Break*')${BANNER:43}"
+    send $pane z
+    expect_exit $pane 0
+  done
+}
+
+# A read-only BBS.EXE is read and shown; the confirmed write fails with the report, a key ends the run with
+# status 255, and the file is as it was.
+case_failing_write() {
+  if [ "$ordinary_user" != yes ]; then
+    skip_case "${FUNCNAME[0]}" "wine runs as root, which writes a read-only file anyway ($ordinary_user)"
+    return
+  fi
+  make_board readonly
+  chmod a-w "$work/boards/readonly/BBS.EXE"
+  start_windows readonly "$kestrel_exe" 'd:\readonly' hello
+  expect_row readonly 5 "$QUESTION" || return
+  send readonly y
+  expect_row readonly 6 'Hit any key to return to system' || return
+  expect_screen readonly "$BANNER" "$OLD_LINE" '' \
+    'Path/File access error in module KESTREL  at address 2000:0200' '' 'Hit any key to return to system'
+  press_until_exit readonly
+  expect_exit readonly 255
+  expect_unchanged readonly
+}
+
+# Standard input a pipe and standard output a file: the answer read from the pipe, the screen written at
+# the end as text rows; the error report after them with no key wait; at the end of the input, a wait ends
+# the run as a break does.
+case_redirected() {
+  make_board piped
+  make_board piped_readonly
+  make_board piped_empty
+  chmod a-w "$work/boards/piped_readonly/BBS.EXE"
+  local screen=("$BANNER" "$OLD_LINE" '' 'Saver line changed...' "${CREDITS[@]}")
+  printf y | as_wine_user timeout 60 wine "$kestrel_exe" 'd:\piped' hello >"$work/piped.out"
+  local status=$?
+  [ $status = 0 ] || fail "answered by a pipe: exit status $status"
+  cmp -s "$work/piped.out" <(printf '%s\r\n' "${screen[@]}" | sed 's/ *\r$/\r/') ||
+    fail "answered by a pipe: the output differs:" "$(od -c "$work/piped.out" | head -20)"
+  expect_field piped "$HELLO_FITTED"
+
+  printf '' | as_wine_user timeout 60 wine "$kestrel_exe" 'd:\piped_empty' hello >"$work/piped_empty.out"
+  status=$?
+  [ $status = 0 ] || fail "at the end of the input: exit status $status"
+  grep -q '^Hit any key to return to system' "$work/piped_empty.out" ||
+    fail "at the end of the input: no break" "$(cat "$work/piped_empty.out")"
+  expect_unchanged piped_empty
+
+  if [ "$ordinary_user" != yes ]; then
+    echo "    (the failing write skipped: $ordinary_user)"
+    return
+  fi
+  printf y | as_wine_user timeout 60 wine "$kestrel_exe" 'd:\piped_readonly' hello >"$work/piped_readonly.out"
+  status=$?
+  [ $status = 255 ] || fail "a failing write: exit status $status"
+  cmp -s "$work/piped_readonly.out" <(printf '%s\r\n' "$BANNER" "$OLD_LINE" | sed 's/ *\r$/\r/' &&
+    printf '\r\nPath/File access error in module KESTREL  at address 2000:0200\r\n') ||
+    fail "a failing write: the output differs:" "$(od -c "$work/piped_readonly.out" | tail -8)"
+  expect_unchanged piped_readonly
+}
+
+# The PC key codes of the keys, read through the console driver: each key's bytes in hex on its own row,
+# below the driver's first row, which says that it has taken over the console.
+# Each entry is what tmux sends (a key name, or "=" and the bytes themselves), then the bytes expected.
+KEY_TABLES=(
+  "a 61|=é 82|=€ 00_FF|=☺ 00_FF|C-a 01|Enter 0D|BSpace 08|Tab 09|BTab 00_0F|Escape 1B|C-c 03"
+  "Up 00_48|Down 00_50|Left 00_4B|Right 00_4D|=$HOME_KEY 00_47|=$END_KEY 00_4F|IC 00_52|DC 00_53"
+  "PPage 00_49|NPage 00_51|C-Left 00_73|C-Right 00_74|C-End 00_75|C-Up 00_8D"
+  "F1 00_3B|F10 00_44|F11 00_85|F12 00_86|S-F1 00_54"
+)
+
+case_key_codes() {
+  local table entries entry key expected row pane
+  for table in "${KEY_TABLES[@]}"; do
+    IFS='|' read -r -a entries <<<"$table"
+    pane=keys$((++pane_count))
+    local ops=(line=ready)
+    for entry in "${entries[@]}"; do ops+=(key); done
+    start_windows $pane "$build/tests/wine/console_driver.exe" "${ops[@]}"
+    expect_row $pane 1 ready || return
+    row=1
+    for entry in "${entries[@]}"; do
+      key=${entry% *}
+      expected=${entry##* }
+      expected=${expected//_/ }
+      row=$((row + 1))
+      if [ "${key:0:1}" = = ]; then type_text $pane "${key:1}"; else send $pane "$key"; fi
+      if ! expect_row $pane $row "$expected"; then
+        fail "key $(printf %q "$key")"
+        continue 2
+      fi
+    done
+    expect_exit $pane 0
+  done
+}
+
+CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
+  case_failing_write case_redirected case_key_codes)
+pane_count=0

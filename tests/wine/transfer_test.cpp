@@ -1,0 +1,135 @@
+// Reading and writing the saver-line field through Windows' file calls: the 27 bytes and nothing else, short
+// files, a file that is never created, the weaker accesses, and a file that another program holds.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "target/errors.h"
+#include "target/file.h"
+#include "target/target.h"
+#include "windows_workspace.h"
+
+namespace kestrel::windows_test {
+namespace {
+
+using target::close_target_file;
+using target::read_saver_line;
+using target::write_saver_line;
+
+std::string read_field(const fs::path& path) {
+    std::string line(FIELD_WIDTH, ' ');
+    read_saver_line(utf8(path), line);
+    close_target_file();
+    return line;
+}
+
+struct ReadCase {
+    const char* what;
+    std::size_t size;
+    std::string expected;
+};
+
+TEST(ReadSaverLine, TakesTheFieldAndZerosForWhatTheFileLacks) {
+    const std::string stored(STORED_LINE);
+    const std::vector<ReadCase> cases = {
+        {"whole board", BOARD_SIZE, stored},
+        {"ends with the field", FIELD_START + FIELD_WIDTH, stored},
+        {"ends inside the field", FIELD_START + 10, stored.substr(0, 10) + std::string(17, '\0')},
+        {"ends where the field starts", FIELD_START, std::string(FIELD_WIDTH, '\0')},
+        {"empty file", 0, std::string(FIELD_WIDTH, '\0')},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        write_file(space.target, board_bytes(c.size));
+        EXPECT_EQ(read_field(space.target), c.expected);
+    }
+}
+
+TEST(ReadSaverLine, FindsTheFileWhateverTheCaseOfItsName) {
+    Workspace space;
+    write_file(space.root / "bbs.exe", board_bytes(BOARD_SIZE));
+    EXPECT_EQ(read_field(space.target), STORED_LINE);
+}
+
+TEST(WriteSaverLine, ChangesTheFieldsBytesAndNothingElse) {
+    for (const std::string line : {"  WELCOME TO THE CRYPT BBS ", "HELLO"}) {
+        SCOPED_TRACE(line);
+        Workspace space;
+        const std::string before = board_bytes(BOARD_SIZE);
+        write_file(space.target, before);
+        write_saver_line(utf8(space.target), line);
+        close_target_file();
+        std::string expected = before;
+        expected.replace(FIELD_START, line.size(), line);
+        EXPECT_TRUE(read_file(space.target) == expected);
+    }
+}
+
+TEST(WriteSaverLine, ExtendsAShortFile) {
+    Workspace space;
+    write_file(space.target, board_bytes(100));
+    write_saver_line(utf8(space.target), "HELLO");
+    close_target_file();
+    const std::string now = read_file(space.target);
+    ASSERT_EQ(now.size(), FIELD_START + 5);
+    EXPECT_EQ(now.substr(FIELD_START), "HELLO");
+}
+
+struct OpenCase {
+    const char* what;
+    const char* asked;  // relative to the workspace
+    bool board_dir_is_bbs_exe;
+    std::string_view message;
+};
+
+TEST(Open, ReportsWhatIsMissingAndCreatesNothing) {
+    const std::vector<OpenCase> cases = {
+        {"missing file", "BBS.EXE", false, target::errors::FILE_NOT_FOUND},
+        {"missing directory", "NOWHERE\\BBS.EXE", false, target::errors::PATH_NOT_FOUND},
+        {"a directory named BBS.EXE", "BBS.EXE", true, target::errors::ACCESS_ERROR},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        if (c.board_dir_is_bbs_exe) fs::create_directory(space.target);
+        EXPECT_EQ(target::file::open(utf8(space.root) + "\\" + c.asked), c.message);
+        target::file::close();
+        EXPECT_EQ(fs::exists(space.target), c.board_dir_is_bbs_exe);
+        EXPECT_TRUE(fs::is_empty(c.board_dir_is_bbs_exe ? space.target : space.root));
+    }
+}
+
+TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
+    Workspace space;
+    const std::string before = board_bytes(BOARD_SIZE);
+    write_file(space.target, before);
+    ASSERT_TRUE(SetFileAttributesW(space.target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const HANDLE writable = CreateFileW(space.target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (writable != INVALID_HANDLE_VALUE) {
+        CloseHandle(writable);
+        GTEST_SKIP() << "this user may write a read-only file (root under wine)";
+    }
+    EXPECT_EQ(read_field(space.target), STORED_LINE);
+    ASSERT_EQ(target::file::open(utf8(space.target)), "");
+    EXPECT_EQ(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO"), target::errors::ACCESS_ERROR);
+    EXPECT_EQ(target::file::close(), "");
+    EXPECT_TRUE(read_file(space.target) == before);
+}
+
+TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
+    Workspace space;
+    write_file(space.target, board_bytes(BOARD_SIZE));
+    const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(target::file::open(utf8(space.target)), target::errors::PERMISSION_DENIED);
+    target::file::close();
+    CloseHandle(held);
+}
+
+}  // namespace
+}  // namespace kestrel::windows_test
