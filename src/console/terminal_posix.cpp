@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/screen_text.h"
 #include "console/terminal.h"
 
 namespace kestrel::terminal {
@@ -135,13 +135,7 @@ Size read_size() {
 }
 
 void append_glyph(std::string& out, unsigned char byte) {
-    if (utf8) {
-        out += cp437::glyph_utf8(byte);
-    } else if (byte >= 32 && byte < 127) {
-        out += static_cast<char>(byte);
-    } else {
-        out += byte == 0 ? ' ' : '?';
-    }
+    screen_text::append_glyph(out, byte, utf8);
 }
 
 // Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
@@ -396,18 +390,7 @@ void finish(const screen::Screen& s) {
     if (output_tty) {
         flush();
     } else {
-        std::string text;
-        std::size_t kept = 0;  // length of text up to the last row that is not empty
-        for (int row = 1; row <= s.rows; ++row) {
-            int last = s.cols;
-            while (last >= 1 && (screen::cell(s, row, last) == ' ' || screen::cell(s, row, last) == 0))
-                --last;
-            for (int col = 1; col <= last; ++col)
-                append_glyph(text, screen::cell(s, row, col));
-            text += '\n';
-            if (last >= 1) kept = text.size();
-        }
-        text.resize(kept);
+        const std::string text = screen_text::plain_rows(s, utf8, "\n");
         write_all(STDOUT_FILENO, text.data(), text.size());
     }
     restore();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/screen_text.h"
 #include "console/terminal.h"
 
 namespace kestrel::terminal {
@@ -447,18 +448,7 @@ void finish(const screen::Screen& s) {
     if (finished.exchange(true)) return;
     if (!output_console) {
         // Text rows as a Windows text file has them: CR LF at each end.
-        std::string text;
-        std::size_t kept = 0;  // length of text up to the last row that is not empty
-        for (int row = 1; row <= s.rows; ++row) {
-            int last = s.cols;
-            while (last >= 1 && (screen::cell(s, row, last) == ' ' || screen::cell(s, row, last) == 0))
-                --last;
-            for (int col = 1; col <= last; ++col)
-                text += cp437::glyph_utf8(screen::cell(s, row, col));
-            text += "\r\n";
-            if (last >= 1) kept = text.size();
-        }
-        text.resize(kept);
+        const std::string text = screen_text::plain_rows(s, true, "\r\n");
         write_all(text.data(), text.size());
     }
     restore();
