@@ -1,10 +1,14 @@
 // The console on a POSIX terminal: raw input through termios, drawing the screen model's changed cells with a
 // few standard control sequences, reading keys with poll, and giving the terminal back on every way out.
 //
-// Control sequences sent:
-//   ESC [ row ; col H   cursor position
+// Control sequences sent, each only where it is the shortest way:
+//   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
+//   ESC [ n A / B       cursor up / down n rows
+//   ESC [ n C / D       cursor forward / back n columns
+//   CR, LF              column 1; one row down (never from the last row, so nothing scrolls)
 //   ESC [ 2 J           erase the whole screen (after the program's own clears and a resize)
-//   ESC [ K             erase to the end of the row (a row's blank end, cheaper than spaces)
+//   ESC [ K             erase to the end of the row
+//   ESC [ n X           erase n cells from the cursor, which stays
 //   ESC [ ? 25 l / h    hide / show the cursor
 //   BEL                 the bell
 // Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
@@ -141,8 +145,23 @@ void append_glyph(std::string& out, unsigned char byte) {
 // Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
 // cells it passes written again, a carriage return and line feeds, or a relative move. The cursor may wait
 // past the last column after a write there (column cols + 1); only a carriage return is sure from there.
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary string at -O3.
+std::string sequence(std::string_view parameters, char final) {
+    std::string text = "\x1b[";
+    text += parameters;
+    text += final;
+    return text;
+}
+
 std::string relative(int count, char final) {
-    return count == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(count) + final;
+    return sequence(count == 1 ? std::string() : std::to_string(count), final);
+}
+
+std::string joined(std::string_view first, std::string_view second, std::string_view third = {}) {
+    std::string text(first);
+    text += second;
+    text += third;
+    return text;
 }
 
 // Along one row, from column `from` (not past the end) to `to`.
@@ -161,7 +180,8 @@ std::string along_row(const screen::Screen& s, int row, int from, int to) {
 
 void append_move(std::string& out, const screen::Screen& s, int row, int col) {
     if (cursor_row == row && cursor_col == col) return;
-    std::string best = "\x1b[" + std::to_string(row) + (col == 1 ? "" : ";" + std::to_string(col)) + "H";
+    std::string best =
+        sequence(col == 1 ? std::to_string(row) : joined(std::to_string(row), ";", std::to_string(col)), 'H');
     const auto consider = [&best](std::string way) {
         if (way.size() < best.size()) best = std::move(way);
     };
@@ -169,14 +189,16 @@ void append_move(std::string& out, const screen::Screen& s, int row, int col) {
         // Line feeds below the last row would scroll; the rows moved down to are never past it.
         if (row >= cursor_row && row - cursor_row <= 3) {
             const std::string down(static_cast<std::size_t>(row - cursor_row), '\n');
-            consider((row > cursor_row && newline_returns ? "" : "\r") + down + along_row(s, row, 1, col));
+            consider(
+                joined(row > cursor_row && newline_returns ? "" : "\r", down, along_row(s, row, 1, col)));
         }
-        if (row < cursor_row) consider("\r" + relative(cursor_row - row, 'A') + along_row(s, row, 1, col));
+        if (row < cursor_row)
+            consider(joined("\r", relative(cursor_row - row, 'A'), along_row(s, row, 1, col)));
         if (cursor_col <= s.cols) {
             const std::string vertical = row < cursor_row   ? relative(cursor_row - row, 'A')
                                          : row > cursor_row ? relative(row - cursor_row, 'B')
                                                             : std::string();
-            consider(vertical + along_row(s, row, cursor_col, col));
+            consider(joined(vertical, along_row(s, row, cursor_col, col)));
         }
     }
     out += best;
