@@ -127,6 +127,22 @@ TEST(Console, TheTerminalIsGivenBackOnEveryWayOut) {
     }
 }
 
+TEST(Console, AResizeRepaintsTheScreen) {
+    auto session = drive({"tab=44", "line=banner", "read=? "});
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 2, 3));
+    pty::resize(*session, 30, 100);
+    // The emulator keeps what it showed; the program erases and draws it again.
+    ASSERT_TRUE(pty::wait_for(*session, [](const pty::Session& s) {
+        return s.output.find("\x1b[2J", 10) != std::string::npos;
+    })) << pty::dump_screen(*session);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 2, 3)) << pty::dump_screen(*session);
+    EXPECT_EQ(pty::row_text(*session, 1), std::string(43, ' ') + "banner");
+    EXPECT_EQ(pty::row_text(*session, 2), "?");
+    pty::send(*session, "x\r");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    EXPECT_EQ(pty::row_text(*session, 3), "<x>");
+}
+
 TEST(Console, WithoutATerminalTheScreenIsWrittenOnceAsText) {
     pty::Options options;
     options.input_is_pipe = true;
