@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_keys.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
 
@@ -62,9 +63,7 @@ int cursor_col = 0;
 screen::Screen* last_screen = nullptr;
 bool last_cursor_visible = false;
 
-keys::Decoder decoder;
-bool input_ended = false;
-std::chrono::steady_clock::time_point last_byte_time;
+byte_keys::Input keyboard;
 
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -295,36 +294,6 @@ void flush() {
     write_all(STDOUT_FILENO, out.data(), out.size());
 }
 
-double quiet_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last_byte_time)
-        .count();
-}
-
-// Waits up to `wait_ms` (forever when < 0) for input or a resize; reads what came.
-void wait_and_read(int wait_ms) {
-    if (wait_ms != 0) flush();
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
-    sigset_t during_wait;
-    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
-    sigdelset(&during_wait, SIGWINCH);
-    const int ready = ppoll(&input, 1, wait_ms < 0 ? nullptr : &timeout, &during_wait);
-    if (resized) {
-        resized = 0;
-        shown_known = false;
-        flush();
-    }
-    if (ready <= 0) return;
-    char bytes[256];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count > 0) {
-        keys::feed(decoder, std::string_view(bytes, static_cast<std::size_t>(count)));
-        last_byte_time = std::chrono::steady_clock::now();
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        input_ended = true;
-    }
-}
-
 }  // namespace
 
 Size start() {
@@ -332,7 +301,7 @@ Size start() {
     output_tty = isatty(STDOUT_FILENO) == 1;
     if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::setlocale(LC_CTYPE, "C");
-    decoder.utf8 = utf8;
+    keyboard.decoder.utf8 = utf8;
     install_signal_handlers();
     if (input_tty) enter_raw_mode();
     termios output_mode{};
@@ -362,41 +331,12 @@ void draw(screen::Screen& s, bool cursor_visible) {
 }
 
 bool read_key(keys::Key& key, int wait_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
-    for (;;) {
-        const int quiet = input_ended ? keys::ESC_QUIET_MS : static_cast<int>(quiet_ms());
-        if (auto taken = keys::take_key(decoder, quiet)) {
-            key = *taken;
-            return true;
-        }
-        if (input_ended) return false;
-        int timeout = -1;
-        if (wait_ms >= 0) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-        }
-        if (keys::waits_for_more(decoder)) {
-            // Wake when the unfinished sequence has been quiet long enough to be final.
-            const int until_quiet = std::max(keys::ESC_QUIET_MS - quiet, 1);
-            timeout = timeout < 0 ? until_quiet : std::min(timeout, until_quiet);
-        }
-        if (timeout == 0) {
-            wait_and_read(0);
-            if (auto taken = keys::take_key(decoder, static_cast<int>(quiet_ms()))) {
-                key = *taken;
-                return true;
-            }
-            key.clear();
-            return !input_ended;
-        }
-        wait_and_read(timeout);
-    }
+    return byte_keys::read_key(keyboard, key, wait_ms);
 }
 
 void drop_input() {
     if (input_tty) tcflush(STDIN_FILENO, TCIFLUSH);
-    decoder.pending.clear();
+    keyboard.decoder.pending.clear();
 }
 
 void pause_ms(int ms) {
@@ -423,3 +363,31 @@ void write_raw(std::string_view bytes) {
 }
 
 }  // namespace kestrel::terminal
+
+namespace kestrel::byte_keys {
+
+// Waits for bytes on standard input, or a resize; reads what came.
+void wait_for_bytes(Input& input, int wait_ms) {
+    if (wait_ms != 0) terminal::flush();  // the screen as it is to stand during the wait
+    pollfd standard_input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    sigset_t during_wait;
+    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
+    sigdelset(&during_wait, SIGWINCH);
+    const int ready = ppoll(&standard_input, 1, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    if (terminal::resized) {
+        terminal::resized = 0;
+        terminal::shown_known = false;
+        terminal::flush();
+    }
+    if (ready <= 0) return;
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+        arrived(input, std::string_view(bytes, static_cast<std::size_t>(count)));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        input.ended = true;
+    }
+}
+
+}  // namespace kestrel::byte_keys

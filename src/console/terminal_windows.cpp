@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_keys.h"
 #include "console/cp437.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
@@ -59,9 +60,7 @@ HANDLE control_event = nullptr;  // set by the control handler, so a wait for a 
 bool after_high_surrogate = false;
 
 // Bytes from a redirected standard input, read by a thread of their own so that a wait can time out.
-keys::Decoder decoder;
-bool input_ended = false;
-std::chrono::steady_clock::time_point last_byte_time;
+byte_keys::Input redirected;
 CRITICAL_SECTION arrived_lock;
 std::string arrived;       // read by the thread, not yet fed to the decoder
 bool arrived_end = false;  // the thread saw the end of the input
@@ -310,55 +309,6 @@ bool read_console_key(Key& key, int wait_ms) {
     }
 }
 
-double quiet_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last_byte_time)
-        .count();
-}
-
-// Waits up to `timeout` for the reading thread; feeds the decoder what it read.
-void wait_for_bytes(DWORD timeout) {
-    WaitForSingleObject(bytes_event, timeout);
-    EnterCriticalSection(&arrived_lock);
-    ResetEvent(bytes_event);
-    std::string bytes;
-    bytes.swap(arrived);
-    const bool ended = arrived_end;
-    LeaveCriticalSection(&arrived_lock);
-    if (!bytes.empty()) {
-        keys::feed(decoder, bytes);
-        last_byte_time = std::chrono::steady_clock::now();
-    }
-    if (ended) input_ended = true;
-}
-
-bool read_redirected_key(Key& key, int wait_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
-    for (;;) {
-        const int quiet = input_ended ? keys::ESC_QUIET_MS : static_cast<int>(quiet_ms());
-        if (auto taken = keys::take_key(decoder, quiet)) {
-            key = *taken;
-            return true;
-        }
-        if (input_ended) return false;
-        DWORD timeout = milliseconds_left(wait_ms, deadline);
-        if (keys::waits_for_more(decoder)) {
-            // Wake when the unfinished sequence has been quiet long enough to be final.
-            const auto until_quiet = static_cast<DWORD>(std::max(keys::ESC_QUIET_MS - quiet, 1));
-            timeout = std::min(timeout, until_quiet);
-        }
-        if (timeout == 0) {
-            wait_for_bytes(0);
-            if (auto taken = keys::take_key(decoder, static_cast<int>(quiet_ms()))) {
-                key = *taken;
-                return true;
-            }
-            key.clear();
-            return !input_ended;
-        }
-        wait_for_bytes(timeout);
-    }
-}
-
 void write_all(const char* data, std::size_t size) {
     while (size > 0) {
         DWORD written = 0;
@@ -430,14 +380,14 @@ void draw(screen::Screen& s, bool cursor_visible) {
 }
 
 bool read_key(Key& key, int wait_ms) {
-    return input_console ? read_console_key(key, wait_ms) : read_redirected_key(key, wait_ms);
+    return input_console ? read_console_key(key, wait_ms) : byte_keys::read_key(redirected, key, wait_ms);
 }
 
 void drop_input() {
     if (input_console) FlushConsoleInputBuffer(input);
     take_control_events();
     console_keys.clear();
-    decoder.pending.clear();
+    redirected.decoder.pending.clear();
 }
 
 void pause_ms(int ms) {
@@ -459,3 +409,20 @@ void write_raw(std::string_view bytes) {
 }
 
 }  // namespace kestrel::terminal
+
+namespace kestrel::byte_keys {
+
+// Waits for the thread that reads the redirected standard input; hands on what it read.
+void wait_for_bytes(Input& input, int timeout_ms) {
+    WaitForSingleObject(terminal::bytes_event, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+    EnterCriticalSection(&terminal::arrived_lock);
+    ResetEvent(terminal::bytes_event);
+    std::string bytes;
+    bytes.swap(terminal::arrived);
+    const bool ended = terminal::arrived_end;
+    LeaveCriticalSection(&terminal::arrived_lock);
+    if (!bytes.empty()) arrived(input, bytes);
+    if (ended) input.ended = true;
+}
+
+}  // namespace kestrel::byte_keys
