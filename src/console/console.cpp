@@ -118,6 +118,10 @@ bool await_key() {
     return terminal::read_key(waiting_key, -1);
 }
 
+void pause(int ms) {
+    terminal::pause_ms(ms);
+}
+
 void discard_typed_ahead() {
     waiting_key.clear();
     terminal::drop_input();

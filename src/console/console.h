@@ -29,6 +29,9 @@ std::string wait_key();
 // Blocks until a key is there without taking it; false at the end of the input.
 bool await_key();
 
+// Shows the screen as it stands, then sleeps for `ms` milliseconds.
+void pause(int ms);
+
 // Drops every key typed ahead.
 void discard_typed_ahead();
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "console/terminal.h"
 #include "target/errors.h"
 #include "target/file.h"
 
@@ -73,7 +72,7 @@ void fatal_error_report(std::string_view message, CallSite site) {
     file::close();  // the run is ending on a failure already; a failing close adds nothing to tell
     if (console::is_interactive()) {
         console::write_report("\r\nHit any key to return to system");
-        terminal::pause_ms(PAUSE_BEFORE_KEY_MS);
+        console::pause(PAUSE_BEFORE_KEY_MS);
         console::discard_typed_ahead();
         if (console::await_key()) console::poll_key();
         console::discard_typed_ahead();
