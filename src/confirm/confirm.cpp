@@ -2,9 +2,8 @@
 #include "confirm/confirm.h"
 
 #include "console/console.h"
-#include "fitting/fit_saver_line.h"
 #include "fitting/fitting.h"
-#include "main/main_sequence.h"
+#include "main/run_values.h"
 #include "target/target.h"
 
 namespace kestrel::confirm {
@@ -14,6 +13,14 @@ std::string answer;
 namespace {
 
 constexpr char ROW_UP[] = "\x1e";  // byte 30: one row up, the column kept
+constexpr std::string_view QUESTION = "Save Changes (Y/N/Q)? ";
+constexpr std::string_view SAVED = "Saver line changed...";
+// The outcome row after a save: the message and these spaces, 31 columns.
+constexpr std::size_t SPACES_AFTER_SAVED = 10;
+// The tidying blanks the candidate's row (its label and a fitted line) and the question without its closing
+// space, where the cursor waited.
+constexpr std::size_t CANDIDATE_ROW_WIDTH = fitting::NEW_LINE_LABEL.size() + target::SAVER_LINE_WIDTH;
+constexpr std::size_t QUESTION_WIDTH = QUESTION.size() - 1;
 
 // Upper-cased and compared whole, so an extended key (two bytes) never matches.
 bool answer_is(char letter) {
@@ -27,7 +34,7 @@ bool answer_is(char letter) {
 
 Outcome confirm_change() {
     console::show_cursor(true);
-    console::print_text("Save Changes (Y/N/Q)? ");
+    console::print_text(QUESTION);
     answer.clear();
     // Every other key, Enter and the extended keys included, is taken without a sound.
     while (!answer_is('Y') && !answer_is('N') && !answer_is('Q'))
@@ -41,11 +48,11 @@ Outcome confirm_change() {
         console::print_line("Program exited without change...");
         return Outcome::settled;
     }
-    // The field is always replaced whole: a message from the command line is fitted as a typed answer is.
-    target::write_saver_line(main_sequence::target_path, fitting::fit_saver_line(fitting::new_line));
+    // The candidate was fitted when it was shown, so the field is always replaced whole.
+    target::write_saver_line(main_sequence::target_path, main_sequence::new_line);
     console::print_line("");
-    console::print_text("Saver line changed...");
-    console::print_line("          ");
+    console::print_text(SAVED);
+    console::print_line(std::string(SPACES_AFTER_SAVED, ' '));
     target::close_target_file();
     return Outcome::settled;
 }
@@ -54,8 +61,8 @@ void tidy_confirmation_rows() {
     console::print_line("");
     console::print_text(ROW_UP);
     console::print_text(ROW_UP);
-    console::print_line(std::string(55, ' '));
-    console::print_text(std::string(21, ' '));
+    console::print_line(std::string(CANDIDATE_ROW_WIDTH, ' '));
+    console::print_text(std::string(QUESTION_WIDTH, ' '));
     console::print_text(ROW_UP);
     console::print_text(ROW_UP);
     console::print_line(ROW_UP);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/cp437.h"
+#include "console/encoding.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -15,6 +16,7 @@ namespace kestrel::console {
 namespace {
 
 screen::Screen the_screen = screen::make_screen(25, 80);
+bool started = false;
 bool cursor_visible = false;
 keys::Key waiting_key;  // a key that await_key saw and left for poll_key
 
@@ -37,6 +39,7 @@ keys::Key next_key_or_break() {
 
 void start() {
     const terminal::Size size = terminal::start();
+    started = true;
     the_screen = screen::make_screen(size.rows, size.cols);
 }
 
@@ -155,17 +158,46 @@ bool is_interactive() {
     return terminal::input_is_terminal() && terminal::output_is_terminal();
 }
 
-std::string text_from_system(std::string_view text) {
-    if (terminal::utf8_locale()) return cp437::from_utf8(text, '?');
-    std::string converted(text);
-    for (char& byte : converted) {
-        if (static_cast<unsigned char>(byte) < 32 || static_cast<unsigned char>(byte) > 126) byte = '?';
+std::optional<Unstorable> first_unstorable(std::string_view text) {
+    const encoding::Kind kind = encoding::system_encoding();
+    std::size_t pos = 0;
+    for (std::size_t position = 1; pos < text.size(); ++position) {
+        Unstorable found;
+        found.position = position;
+        std::size_t length = 1;
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (kind == encoding::Kind::utf8) {
+            const cp437::Utf8Character character = cp437::next_utf8(text, pos);
+            length = character.length;
+            found.code_point = character.code_point;
+        } else if (kind == encoding::Kind::cp437 || byte < 0x80) {
+            found.code_point = byte < 0x80 ? char32_t{byte} : cp437::to_unicode(byte);
+        }
+        found.bytes = text.substr(pos, length);
+        pos += length;
+        if (!found.code_point) return found;
+        const auto stored = cp437::from_unicode(*found.code_point);
+        if (!stored) return found;
+        // Stored, a control byte would act on the board's screen instead of showing.
+        found.control = *stored < 0x20 || *stored == 0x7F;
+        if (found.control) return found;
     }
-    return converted;
+    return std::nullopt;
+}
+
+std::string text_from_system(std::string_view text) {
+    if (encoding::system_encoding() == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
+    return std::string(text);
 }
 
 std::string text_to_system(std::string_view text) {
-    return terminal::utf8_locale() ? cp437::to_utf8(text) : std::string(text);
+    return encoding::system_encoding() == encoding::Kind::utf8 ? cp437::to_utf8(text) : std::string(text);
+}
+
+void write_error_line(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    terminal::write_error(text);
 }
 
 void break_program() {
@@ -178,6 +210,7 @@ void break_program() {
 }
 
 void end_program(int status) {
+    if (!started) std::exit(status);
     cursor_visible = true;
     draw();
     terminal::finish(the_screen);

@@ -2,6 +2,8 @@
 // screen model and the terminal. Every screen and keyboard action of the program goes through here.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,16 +44,31 @@ void write_report(std::string_view text);
 // Both standard input and standard output are the terminal, so a key wait can be seen and answered.
 bool is_interactive();
 
-// Text from the system (the command line, in the locale's encoding) as code page 437; a character that code
-// page 437 lacks, or a control byte, becomes "?".
+// A character of the system's text that the saver line cannot hold: a control character, or one that code
+// page 437 lacks.
+struct Unstorable {
+    std::size_t position = 0;            // counted in characters from 1
+    std::optional<char32_t> code_point;  // none for bytes that form no character of the system's encoding
+    std::string bytes;                   // as the system wrote it
+    bool control = false;
+};
+
+// The first such character of `text`, in the system's encoding, if there is one.
+std::optional<Unstorable> first_unstorable(std::string_view text);
+
+// Text from the system (the command line) as code page 437. Only for text that first_unstorable passed.
 std::string text_from_system(std::string_view text);
 // Typed text (code page 437) in the system's encoding, for use as a path.
 std::string text_to_system(std::string_view text);
 
+// One line on standard error, for what cannot be said on the dialogue's screen. Needs no start().
+void write_error_line(std::string_view line);
+
 // Ctrl-C or Ctrl-Break at a typed line: "*Break*", "Hit any key to return to system", a key, exit status 0.
 [[noreturn]] void break_program();
 
-// Shows the cursor at the print position, gives the terminal back as it was and ends with `status`.
+// Shows the cursor at the print position, gives the terminal back as it was and ends with `status`. Before
+// start() it only ends.
 [[noreturn]] void end_program(int status);
 
 }  // namespace kestrel::console

@@ -91,20 +91,23 @@ std::string to_utf8(std::string_view text) {
     return utf8;
 }
 
+Utf8Character next_utf8(std::string_view text, std::size_t pos) {
+    const Decoded decoded = decode_utf8(text, pos);
+    std::size_t end = pos + decoded.length;
+    if (!decoded.code_point) {
+        while (end < text.size() && !can_start_character(static_cast<unsigned char>(text[end])))
+            ++end;
+    }
+    return {decoded.code_point, end - pos};
+}
+
 std::string from_utf8(std::string_view text, char replacement) {
     std::string bytes;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const Decoded decoded = decode_utf8(text, pos);
-        pos += decoded.length;
-        if (!decoded.code_point) {
-            // One replacement for the whole malformed run, up to the next byte that can start a character.
-            while (pos < text.size() && !can_start_character(static_cast<unsigned char>(text[pos])))
-                ++pos;
-            bytes += replacement;
-            continue;
-        }
-        const auto byte = from_unicode(*decoded.code_point);
+        const Utf8Character character = next_utf8(text, pos);
+        pos += character.length;
+        const auto byte = character.code_point ? from_unicode(*character.code_point) : std::nullopt;
         // A glyph of the control range would come back as a control byte, which moves the cursor instead of
         // showing on the board's screen.
         bytes += (byte && *byte >= 0x20) ? static_cast<char>(*byte) : replacement;

@@ -21,6 +21,14 @@ std::string glyph_utf8(unsigned char byte);
 // Text in code page 437 bytes as UTF-8, byte by byte.
 std::string to_utf8(std::string_view text);
 
+// One character of UTF-8 text at `pos`: its code point, or none for a malformed run (taken whole, up to the
+// next byte that can start a character), and how many bytes it takes.
+struct Utf8Character {
+    std::optional<char32_t> code_point;
+    std::size_t length;
+};
+Utf8Character next_utf8(std::string_view text, std::size_t pos);
+
 // UTF-8 text as code page 437 bytes; a character that code page 437 lacks, a byte below 32 and a malformed
 // sequence each become `replacement`.
 std::string from_utf8(std::string_view text, char replacement);

@@ -408,6 +408,12 @@ void write_raw(std::string_view bytes) {
     write_all(bytes.data(), bytes.size());
 }
 
+void write_error(std::string_view bytes) {
+    const HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    WriteFile(error_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 }  // namespace kestrel::terminal
 
 namespace kestrel::byte_keys {

@@ -3,16 +3,16 @@
 
 #include "console/console.h"
 #include "fitting/fit_saver_line.h"
-#include "main/main_sequence.h"
+#include "main/run_values.h"
 
 namespace kestrel::fitting {
 
-std::string new_line;
-
 namespace {
 
+using main_sequence::new_line;
+
 void show_new_line() {
-    console::print_text("New saver line for TriBBS = ");
+    console::print_text(NEW_LINE_LABEL);
     console::print_line(new_line);
 }
 
@@ -23,8 +23,10 @@ void enter_new_line() {
         ask_new_line();
         return;
     }
-    // The empty row stands where the prompt would have been.
+    // The empty row stands where the prompt would have been. The message is shown as it will be written, so
+    // what the sysop confirms is what the board gets, and it never runs past the candidate's row.
     console::print_line("");
+    new_line = fit_saver_line(new_line);
     show_new_line();
 }
 

@@ -1,15 +1,16 @@
-// The candidate for the new saver line: the message from the command line as given, or an answer typed at the
-// prompt and fitted to the field; shown on the row below the prompt's.
+// The candidate for the new saver line: the message from the command line or an answer typed at the prompt,
+// fitted to the field and shown, as it will be written, on the row below the prompt's.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace kestrel::fitting {
 
-// The candidate. Handed over holding the command line's message, or empty.
-extern std::string new_line;
+// The label of the candidate's row; the fitted line follows it.
+constexpr std::string_view NEW_LINE_LABEL = "New saver line for TriBBS = ";
 
-// Once per run, after the stored line is shown: the message, or the prompt.
+// Once per run, after the stored line is shown: the message from the command line (main_sequence::new_line),
+// or the prompt.
 void enter_new_line();
 
 // The prompt "New saver line? ", again after each N at the question.

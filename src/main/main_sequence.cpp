@@ -63,7 +63,6 @@ void run(const std::string& command_tail) {
     ask_for_directory();
     show_stored_line();
 
-    fitting::new_line = new_line;
     fitting::enter_new_line();
     // N asks again on the same rows, as often as the user likes.
     while (confirm::confirm_change() == confirm::Outcome::ask_again)

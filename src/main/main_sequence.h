@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "main/run_values.h"
+
 namespace kestrel::main_sequence {
 
 extern std::string install_dir;  // the directory that holds BBS.EXE, ending in target::DIRECTORY_END
-extern std::string new_line;     // the message from the command tail, until the new-line entry takes it
-extern std::string target_path;  // install_dir followed by "BBS.EXE"
-extern std::string stored_line;  // the saver line as read from the field, 27 bytes
 extern int space_pos;
 extern short tail_found;
 extern short prompt_found;

@@ -26,7 +26,8 @@ class Dialogue : public ::testing::Test {
 TEST_F(Dialogue, TypicalRunWithDirectoryAndMessageAnsweredY) {
     auto session = run({board.dir.string(), "hello"});
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + "HELLO", QUESTION});
+    // The message is shown as it will be written: fitted to the field.
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + fitted("HELLO", 11, 11), QUESTION});
     EXPECT_TRUE(session->cursor_visible);
 
     pty::send(*session, "y");
@@ -97,10 +98,8 @@ TEST_F(Dialogue, NAfterACommandLineMessagePromptsOnTheEmptyRowAndAnEmptyAnswerKe
 }
 
 struct MessageCase {
-    std::string message;         // as typed on the command line
-    std::string shown;           // the candidate row after its label
-    std::string field;           // what Y writes
-    std::string left_after_yes;  // row 4 once the outcome is shown
+    std::string message;  // as typed on the command line
+    std::string field;    // what the candidate row shows after its label, and what Y writes
 };
 
 void PrintTo(const MessageCase& c, std::ostream* out) {
@@ -109,53 +108,28 @@ void PrintTo(const MessageCase& c, std::ostream* out) {
 
 class CommandLineMessage : public Dialogue, public ::testing::WithParamInterface<MessageCase> {};
 
-TEST_P(CommandLineMessage, IsShownAsGivenAndWrittenFitted) {
+// Shown as it will be written, a message never runs past the candidate's 55 columns, so the tidying always
+// blanks it whole.
+TEST_P(CommandLineMessage, IsShownAndWrittenFitted) {
     const MessageCase& c = GetParam();
     auto session = run({board.dir.string(), c.message});
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + c.shown, QUESTION});
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + c.field, QUESTION});
+
     pty::send(*session, "y");
     EXPECT_EQ(pty::wait_exit(*session).code, 0);
-    expect_screen(*session,
-                  {BANNER, OLD_LABEL + STORED, "", c.left_after_yes, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
     testing::expect_field(board, c.field);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, CommandLineMessage,
-    ::testing::Values(MessageCase{"hello", "HELLO", fitted("HELLO", 11, 11), CHANGED},
-                      // Beyond column 55 the tidying leaves the candidate's bytes standing.
-                      MessageCase{"Welcome to the Golden Haven, call again!",
-                                  "WELCOME TO THE GOLDEN HAVEN, CALL AGAIN!", "WELCOME TO THE GOLDEN HAVEN",
-                                  CHANGED + spaces(34) + ", CALL AGAIN!"}));
-
-TEST_F(Dialogue, AMessageOverFiftyTwoBytesStartsBelowItsLabelAndTheTidyingFollowsIt) {
-    const std::string message = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwx";  // 60 bytes
-    const std::string shown = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWX";
-    auto session = run({board.dir.string(), message});
-    // The label ends in column 28 and the message does not fit behind it, so it starts on the next row.
-    ASSERT_TRUE(wait_for_question(*session, 6)) << pty::dump_screen(*session);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL, shown, QUESTION});
-
-    // The tidying blanks the message's row up to column 55 and the question; the prompt lands on the label.
-    pty::send(*session, "n");
-    ASSERT_TRUE(pty::wait_for_cursor(*session, 4, 17)) << pty::dump_screen(*session);
-    const std::string tail = spaces(55) + shown.substr(55);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", overlay(NEW_LABEL, 1, NEW_PROMPT), tail});
-
-    pty::send(*session, "abc\r");
-    ASSERT_TRUE(wait_for_question(*session, 6)) << pty::dump_screen(*session);
-    const std::string prompt_row = overlay(NEW_LABEL, 1, NEW_PROMPT + "abc");
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", prompt_row,
-                             overlay(tail, 1, NEW_LABEL + fitted("abc", 12, 12)), QUESTION});
-
-    pty::send(*session, "y");
-    EXPECT_EQ(pty::wait_exit(*session).code, 0);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", prompt_row, overlay(tail, 1, CHANGED), CREDITS_1,
-                             CREDITS_2, CREDITS_3});
-    EXPECT_EQ(pty::cursor(*session), (pty::Position{9, 1}));
-    testing::expect_field(board, fitted("abc", 12, 12));
-}
+    ::testing::Values(MessageCase{"hello", fitted("HELLO", 11, 11)},
+                      MessageCase{"Welcome to the Golden Haven, call again!", "WELCOME TO THE GOLDEN HAVEN"},
+                      // Over 52 bytes, as given it would not even fit behind its label.
+                      MessageCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwx",
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ0"},
+                      MessageCase{"  two spaces lead", fit("  TWO SPACES LEAD")}));
 
 }  // namespace
 }  // namespace kestrel

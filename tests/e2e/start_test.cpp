@@ -91,7 +91,7 @@ TEST_P(FailedTailDirectory, AsksForTheDirectoryAndKeepsTheMessage) {
     pty::send(*session, ".\r");
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
     expect_screen(*session, {overlay(BANNER, 1, DIRECTORY_PROMPT + "."), OLD_LABEL + STORED, "",
-                             NEW_LABEL + c.shown, QUESTION});
+                             NEW_LABEL + fit(c.shown), QUESTION});
     pty::send(*session, "y");
     EXPECT_EQ(pty::wait_exit(*session).code, 0);
     EXPECT_EQ(session->bells, 0);
@@ -150,7 +150,7 @@ TEST_P(TailDirectory, FindsTheBoardAndShoutsOnlyTheMessage) {
     board = testing::make_board(STORED, 140000, c.file_name);
     auto session = run({board.dir.string() + c.dir_suffix, c.message});
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + c.shown, QUESTION});
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + fit(c.shown), QUESTION});
     pty::send(*session, "y");
     EXPECT_EQ(pty::wait_exit(*session).code, 0);
     testing::expect_field(board, fit(c.shown));

@@ -26,7 +26,7 @@ case_typical_run() {
   local pane
   for pane in typical typical_linux; do
     expect_row $pane 5 "$QUESTION" || return
-    expect_screen $pane "$BANNER" "$OLD_LINE" "" "New saver line for TriBBS = HELLO" "$QUESTION"
+    expect_screen $pane "$BANNER" "$OLD_LINE" "" "New saver line for TriBBS = $HELLO_FITTED" "$QUESTION"
     expect_cursor $pane 22,4,1
     send $pane y
     expect_exit $pane 0
