@@ -94,11 +94,12 @@ Failure write_at(std::int64_t offset, std::string_view data, std::size_t& writte
     return {};
 }
 
-// Learning where the file ends counts as a move of the position: DOS learns it by moving to the end.
+// Found as DOS finds it, by moving to the end; the transfers give their own positions, so the move is
+// harmless.
 Failure size(std::int64_t& bytes) {
-    struct stat status {};
-    if (fstat(open_fd, &status) != 0) return failure(errno, Step::seek);
-    bytes = status.st_size;
+    const off_t end = lseek(open_fd, 0, SEEK_END);
+    if (end < 0) return failure(errno, Step::seek);
+    bytes = end;
     return {};
 }
 

@@ -116,7 +116,6 @@ Failure write_at(std::int64_t offset, std::string_view data, std::size_t& writte
     return {};
 }
 
-// Learning where the file ends counts as a move of the position: DOS learns it by moving to the end.
 Failure size(std::int64_t& bytes) {
     LARGE_INTEGER end{};
     if (!GetFileSizeEx(open_handle, &end)) return failure(GetLastError(), Step::seek);
