@@ -138,6 +138,7 @@ TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
 
 // What a write that stops short relies on: the size of the open file, and cutting it back.
 TEST(Resize, CutsTheOpenFileBackToItsOldSize) {
+    constexpr std::string_view NEW_LINE = "  WELCOME TO THE CRYPT BBS ";
     Workspace space;
     const std::string before = board_bytes(FIELD_START + 10);
     write_file(space.target, before);
@@ -146,14 +147,15 @@ TEST(Resize, CutsTheOpenFileBackToItsOldSize) {
     EXPECT_FALSE(failed(target::file::size(size)));
     EXPECT_EQ(size, static_cast<std::int64_t>(before.size()));
     std::size_t written = 0;
-    EXPECT_FALSE(
-        failed(target::file::write_at(target::SAVER_LINE_OFFSET, "  WELCOME TO THE CRYPT BBS ", written)));
+    EXPECT_FALSE(failed(target::file::write_at(target::SAVER_LINE_OFFSET, NEW_LINE, written)));
     EXPECT_EQ(written, FIELD_WIDTH);
     EXPECT_FALSE(failed(target::file::size(size)));
     EXPECT_EQ(size, static_cast<std::int64_t>(FIELD_START + FIELD_WIDTH));
     EXPECT_FALSE(failed(target::file::resize(static_cast<std::int64_t>(before.size()))));
     EXPECT_FALSE(failed(target::file::close()));
-    EXPECT_TRUE(read_file(space.target) == before);
+    std::string expected = before;
+    expected.replace(FIELD_START, 10, NEW_LINE.substr(0, 10));  // what the file held of the field
+    EXPECT_TRUE(read_file(space.target) == expected);
 }
 
 }  // namespace
