@@ -1,49 +1,50 @@
-// The system's error codes as the report's messages: one table, and "Path/File access error" for whatever it
-// does not name.
-#include "target/errors.h"
-
+// errno as the target's errors: one table, and `other` for whatever it does not name.
 #include <cerrno>
 
-namespace kestrel::target::errors {
+#include "target/errors.h"
+
+namespace kestrel::target {
 
 namespace {
 
 struct Meaning {
-    int error;
-    std::string_view message;
+    int code;
+    Error error;
 };
 
 constexpr Meaning MEANINGS[] = {
-    {ENOENT, FILE_NOT_FOUND},
-    {ENOTDIR, PATH_NOT_FOUND},  // a part of the board's directory is a file
-    {EMFILE, TOO_MANY_FILES},
-    {ENFILE, TOO_MANY_FILES},
+    {ENOENT, Error::not_found},
+    {ENOTDIR, Error::path_not_found},  // a part of the board's directory is a file
+    {EMFILE, Error::too_many_files},
+    {ENFILE, Error::too_many_files},
+    {EACCES, Error::access_denied},
+    {EPERM, Error::access_denied},
     // Another program holds the file: a running executable, a lease, a lock.
-    {ETXTBSY, PERMISSION_DENIED},
-    {EAGAIN, PERMISSION_DENIED},
-    {EWOULDBLOCK, PERMISSION_DENIED},
-    {EROFS, PERMISSION_DENIED},  // a write-protected disk
-    {ENOSPC, DISK_FULL},
-    {EDQUOT, DISK_FULL},
-    {EFBIG, DISK_FULL},  // the file may grow no further
-    {ENOMEDIUM, DISK_NOT_READY},
-    {EMEDIUMTYPE, DISK_MEDIA_ERROR},
-    {ENXIO, DEVICE_UNAVAILABLE},
-    {ENODEV, DEVICE_UNAVAILABLE},
-    {EIO, DEVICE_IO_ERROR},
-    {ESPIPE, BAD_RECORD_NUMBER},  // a pipe or the like cannot be read at a position
-    {EOVERFLOW, BAD_RECORD_NUMBER},
+    {ETXTBSY, Error::sharing},
+    {EAGAIN, Error::sharing},
+    {EWOULDBLOCK, Error::sharing},
+    {EROFS, Error::write_protected},
+    {ENOSPC, Error::disk_full},
+    {EDQUOT, Error::disk_full},
+    {EFBIG, Error::disk_full},  // the file may grow no further
+    {ENOMEDIUM, Error::drive_not_ready},
+    {EMEDIUMTYPE, Error::unknown_media},
+    {ENXIO, Error::unknown_unit},
+    {ENODEV, Error::unknown_unit},
+    {EIO, Error::device_io},
+    {ESPIPE, Error::seek_refused},  // a pipe or the like cannot be read at a position
+    {EOVERFLOW, Error::seek_refused},
 };
 
 }  // namespace
 
-std::string_view message_for(int error, Step step) {
+Error error_for(int code, Step step) {
     // A positioned transfer that the file will not take at the field's offset.
-    if (step == Step::transfer && error == EINVAL) return BAD_RECORD_NUMBER;
+    if ((step == Step::read || step == Step::write) && code == EINVAL) return Error::seek_refused;
     for (const Meaning& meaning : MEANINGS) {
-        if (meaning.error == error) return meaning.message;
+        if (meaning.code == code) return meaning.error;
     }
-    return ACCESS_ERROR;
+    return Error::other;
 }
 
-}  // namespace kestrel::target::errors
+}  // namespace kestrel::target

@@ -1,52 +1,55 @@
-// Windows' error codes as the report's messages: one table, and "Path/File access error" for whatever it
-// does not name. Codes 19 to 31 are the DOS critical errors, numbered as DOS numbered them plus 19.
+// Windows' error codes as the target's errors: one table, and `other` for whatever it does not name. Codes
+// 19 to 31 are the DOS critical errors, numbered as DOS numbered them plus 19.
 #include <windows.h>
 
 #include "target/errors.h"
 
-namespace kestrel::target::errors {
+namespace kestrel::target {
 
 namespace {
 
 struct Meaning {
-    DWORD error;
-    std::string_view message;
+    DWORD code;
+    Error error;
 };
 
 constexpr Meaning MEANINGS[] = {
-    {ERROR_FILE_NOT_FOUND, FILE_NOT_FOUND},
-    {ERROR_PATH_NOT_FOUND, PATH_NOT_FOUND},
-    {ERROR_TOO_MANY_OPEN_FILES, TOO_MANY_FILES},
+    {ERROR_FILE_NOT_FOUND, Error::not_found},
+    {ERROR_PATH_NOT_FOUND, Error::path_not_found},
+    {ERROR_TOO_MANY_OPEN_FILES, Error::too_many_files},
+    {ERROR_ACCESS_DENIED, Error::access_denied},
     // Another program holds the file, or a region of it.
-    {ERROR_SHARING_VIOLATION, PERMISSION_DENIED},
-    {ERROR_LOCK_VIOLATION, PERMISSION_DENIED},
-    {ERROR_WRITE_PROTECT, PERMISSION_DENIED},
-    {ERROR_BAD_UNIT, DEVICE_UNAVAILABLE},
-    {ERROR_NOT_READY, DISK_NOT_READY},
-    {ERROR_BAD_COMMAND, DEVICE_IO_ERROR},
-    {ERROR_CRC, DEVICE_IO_ERROR},
-    {ERROR_BAD_LENGTH, DEVICE_IO_ERROR},
-    {ERROR_SEEK, DEVICE_IO_ERROR},
-    {ERROR_NOT_DOS_DISK, DISK_MEDIA_ERROR},  // a medium of a type the drive does not know
-    {ERROR_SECTOR_NOT_FOUND, DEVICE_IO_ERROR},
-    {ERROR_OUT_OF_PAPER, DEVICE_IO_ERROR},
-    {ERROR_WRITE_FAULT, DEVICE_FAULT},
-    {ERROR_READ_FAULT, DEVICE_IO_ERROR},
-    {ERROR_GEN_FAILURE, DEVICE_IO_ERROR},
-    {ERROR_DISK_FULL, DISK_FULL},
-    {ERROR_HANDLE_DISK_FULL, DISK_FULL},
-    {ERROR_NEGATIVE_SEEK, BAD_RECORD_NUMBER},
+    {ERROR_SHARING_VIOLATION, Error::sharing},
+    {ERROR_LOCK_VIOLATION, Error::sharing},
+    {ERROR_WRITE_PROTECT, Error::write_protected},
+    {ERROR_BAD_UNIT, Error::unknown_unit},
+    {ERROR_NOT_READY, Error::drive_not_ready},
+    {ERROR_BAD_COMMAND, Error::device_io},
+    {ERROR_CRC, Error::device_io},
+    {ERROR_BAD_LENGTH, Error::device_io},
+    {ERROR_SEEK, Error::device_io},
+    {ERROR_NOT_DOS_DISK, Error::unknown_media},  // a medium of a type the drive does not know
+    {ERROR_SECTOR_NOT_FOUND, Error::device_io},
+    {ERROR_OUT_OF_PAPER, Error::device_io},
+    {ERROR_WRITE_FAULT, Error::write_fault},
+    {ERROR_READ_FAULT, Error::device_io},
+    {ERROR_GEN_FAILURE, Error::device_io},
+    {ERROR_DISK_FULL, Error::disk_full},
+    {ERROR_HANDLE_DISK_FULL, Error::disk_full},
+    {ERROR_NEGATIVE_SEEK, Error::seek_refused},
 };
 
 }  // namespace
 
-std::string_view message_for(int error, Step step) {
+Error error_for(int code, Step step) {
+    const DWORD error = static_cast<DWORD>(code);
     // A positioned transfer that the file will not take at the field's offset.
-    if (step == Step::transfer && error == ERROR_INVALID_PARAMETER) return BAD_RECORD_NUMBER;
+    if ((step == Step::read || step == Step::write) && error == ERROR_INVALID_PARAMETER)
+        return Error::seek_refused;
     for (const Meaning& meaning : MEANINGS) {
-        if (meaning.error == static_cast<DWORD>(error)) return meaning.message;
+        if (meaning.code == error) return meaning.error;
     }
-    return ACCESS_ERROR;
+    return Error::other;
 }
 
-}  // namespace kestrel::target::errors
+}  // namespace kestrel::target

@@ -1,12 +1,14 @@
 // The system's side of the target file: finding BBS.EXE, the open with its weaker-access retries, the
-// positioned transfers, the flush and the close. One source file per platform realises it; each call hands
-// back the report's message for a failure, or an empty text when it succeeded.
+// positioned transfers, the file's size, the cut back, the flush and the close. One source file per platform
+// realises it; each call hands back a Failure, whose error is none when it succeeded.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "target/failure.h"
 
 namespace kestrel::target::file {
 
@@ -18,18 +20,25 @@ bool regular_file_exists(const std::string& name);
 // Opens the file at `path` or, when that name is missing or a directory, the regular file whose last
 // component differs only in letter case: for reading and writing, or for writing only, or for reading only,
 // the strongest access the system grants. Never creates a file and never waits.
-std::string_view open(const std::string& path);
+Failure open(const std::string& path);
 
 // One positioned read of up to data.size() bytes; `count` tells how many came before the file ended.
-std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count);
+Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count);
 
-// One positioned write of all of `data`; fewer bytes written is a full disk.
-std::string_view write_at(std::int64_t offset, std::string_view data);
+// One positioned write of all of `data`; `written` tells how many bytes went in. Fewer than asked is a full
+// disk.
+Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written);
+
+// The size of the open file in bytes.
+Failure size(std::int64_t& bytes);
+
+// Cuts the open file back to `bytes`.
+Failure resize(std::int64_t bytes);
 
 // Puts what was written on the disk before the sysop is told it is saved.
-std::string_view flush();
+Failure flush();
 
 // Closes the open file; with none open it does nothing.
-std::string_view close();
+Failure close();
 
 }  // namespace kestrel::target::file

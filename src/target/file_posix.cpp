@@ -23,8 +23,6 @@ namespace kestrel::target::file {
 
 namespace {
 
-using errors::Step;
-
 // No O_CREAT: a BBS.EXE that vanished after the existence test is reported, not made anew and empty.
 constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int ACCESSES[] = {O_RDWR, O_WRONLY, O_RDONLY};  // strongest first
@@ -39,6 +37,10 @@ enum class Search { found, no_match, no_directory };
 Search find_other_case(const std::string& path, std::string& found);
 int open_strongest(const std::string& path);
 int transfer_error(int error);
+
+Failure failure(int error, Step step) {
+    return {error_for(error, step), step};
+}
 
 }  // namespace
 
@@ -57,8 +59,8 @@ bool regular_file_exists(const std::string& name) {
     return find_other_case(name, found) == Search::found;
 }
 
-std::string_view open(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return errors::FILE_NOT_FOUND;
+Failure open(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return {Error::not_found, Step::open};
     int error = open_strongest(path);
     if (error == ENOENT || error == EISDIR) {
         std::string found;
@@ -73,33 +75,49 @@ std::string_view open(const std::string& path) {
                 break;
         }
     }
-    return error == 0 ? std::string_view{} : errors::message_for(error, Step::open);
+    return error == 0 ? Failure{} : failure(error, Step::open);
 }
 
-std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
+Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
     const ssize_t got = ::pread(open_fd, data.data(), data.size(), offset);
-    if (got < 0) return errors::message_for(transfer_error(errno), Step::transfer);
+    if (got < 0) return failure(transfer_error(errno), Step::read);
     count = static_cast<std::size_t>(got);
     return {};
 }
 
-std::string_view write_at(std::int64_t offset, std::string_view data) {
+Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written) {
+    written = 0;
     const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
-    if (put < 0) return errors::message_for(transfer_error(errno), Step::transfer);
-    if (static_cast<std::size_t>(put) < data.size()) return errors::DISK_FULL;
+    if (put < 0) return failure(transfer_error(errno), Step::write);
+    written = static_cast<std::size_t>(put);
+    if (written < data.size()) return {Error::disk_full, Step::write};
     return {};
 }
 
-std::string_view flush() {
-    if (fdatasync(open_fd) != 0) return errors::message_for(errno, Step::flush);
+// Found as DOS finds it, by moving to the end; the transfers give their own positions, so the move is
+// harmless.
+Failure size(std::int64_t& bytes) {
+    const off_t end = lseek(open_fd, 0, SEEK_END);
+    if (end < 0) return failure(errno, Step::seek);
+    bytes = end;
     return {};
 }
 
-std::string_view close() {
+Failure resize(std::int64_t bytes) {
+    if (ftruncate(open_fd, bytes) != 0) return failure(transfer_error(errno), Step::write);
+    return {};
+}
+
+Failure flush() {
+    if (fdatasync(open_fd) != 0) return failure(errno, Step::flush);
+    return {};
+}
+
+Failure close() {
     if (open_fd < 0) return {};
     const int closing = open_fd;
     open_fd = -1;
-    if (::close(closing) != 0) return errors::message_for(errno, Step::close);
+    if (::close(closing) != 0) return failure(errno, Step::close);
     return {};
 }
 

@@ -22,8 +22,6 @@ namespace kestrel::target::file {
 
 namespace {
 
-using errors::Step;
-
 constexpr UINT NO_ERROR_DIALOGS = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
 // Other programs may read, write or even remove BBS.EXE while it is open; nothing is locked.
 constexpr DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -45,8 +43,14 @@ std::optional<std::wstring> wide(const std::string& utf8) {
     return converted;
 }
 
-std::string_view failure(DWORD error, Step step) {
-    return errors::message_for(static_cast<int>(error), step);
+Failure failure(DWORD error, Step step) {
+    return {error_for(static_cast<int>(error), step), step};
+}
+
+// A write refused because the open had to settle for reading only on a write-protected disk is the disk's
+// refusal.
+DWORD refusal_of_write(DWORD error) {
+    return error == ERROR_ACCESS_DENIED && weakened_by == ERROR_WRITE_PROTECT ? ERROR_WRITE_PROTECT : error;
 }
 
 OVERLAPPED at(std::int64_t offset) {
@@ -69,10 +73,10 @@ bool regular_file_exists(const std::string& name) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-std::string_view open(const std::string& path) {
+Failure open(const std::string& path) {
     SetErrorMode(NO_ERROR_DIALOGS);
     const std::optional<std::wstring> name = wide(path);
-    if (!name || name->empty()) return errors::FILE_NOT_FOUND;
+    if (!name || name->empty()) return {Error::not_found, Step::open};
     DWORD refusal = ERROR_SUCCESS;
     for (const DWORD access : ACCESSES) {
         // OPEN_EXISTING: a BBS.EXE that vanished after the existence test is reported, not made anew and
@@ -89,37 +93,50 @@ std::string_view open(const std::string& path) {
     return failure(refusal, Step::open);
 }
 
-std::string_view read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
+Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
     OVERLAPPED position = at(offset);
     DWORD got = 0;
     if (!ReadFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &got, &position)) {
         const DWORD error = GetLastError();
         // Reading at or past the file's end gives nothing, which is no error.
-        if (error != ERROR_HANDLE_EOF) return failure(error, Step::transfer);
+        if (error != ERROR_HANDLE_EOF) return failure(error, Step::read);
         got = 0;
     }
     count = got;
     return {};
 }
 
-std::string_view write_at(std::int64_t offset, std::string_view data) {
+Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written) {
     OVERLAPPED position = at(offset);
     DWORD put = 0;
-    if (!WriteFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &put, &position)) {
-        const DWORD error = GetLastError();
-        const bool write_protected = error == ERROR_ACCESS_DENIED && weakened_by == ERROR_WRITE_PROTECT;
-        return failure(write_protected ? ERROR_WRITE_PROTECT : error, Step::transfer);
-    }
-    if (put < data.size()) return errors::DISK_FULL;
+    const bool done = WriteFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &put, &position);
+    written = done ? put : 0;
+    if (!done) return failure(refusal_of_write(GetLastError()), Step::write);
+    if (written < data.size()) return {Error::disk_full, Step::write};
     return {};
 }
 
-std::string_view flush() {
+Failure size(std::int64_t& bytes) {
+    LARGE_INTEGER end{};
+    if (!GetFileSizeEx(open_handle, &end)) return failure(GetLastError(), Step::seek);
+    bytes = end.QuadPart;
+    return {};
+}
+
+Failure resize(std::int64_t bytes) {
+    LARGE_INTEGER end{};
+    end.QuadPart = bytes;
+    if (!SetFilePointerEx(open_handle, end, nullptr, FILE_BEGIN)) return failure(GetLastError(), Step::seek);
+    if (!SetEndOfFile(open_handle)) return failure(refusal_of_write(GetLastError()), Step::write);
+    return {};
+}
+
+Failure flush() {
     if (!FlushFileBuffers(open_handle)) return failure(GetLastError(), Step::flush);
     return {};
 }
 
-std::string_view close() {
+Failure close() {
     if (open_handle == INVALID_HANDLE_VALUE) return {};
     const HANDLE closing = open_handle;
     open_handle = INVALID_HANDLE_VALUE;

@@ -4,10 +4,12 @@
 #include "target/target.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "console/console.h"
-#include "target/errors.h"
 #include "target/file.h"
+#include "target/messages.h"
 
 namespace kestrel::target {
 
@@ -18,18 +20,28 @@ constexpr std::string_view MODULE_NAME = "KESTREL ";
 constexpr int PAUSE_BEFORE_KEY_MS = 250;
 constexpr int FAILED_RUN_STATUS = 255;
 
-// Where a file operation failed: the segment names the operation, the offset the call within it. Fixed, so
+// Where a file operation failed: the segment names the operation, the offset the step within it. Fixed, so
 // the same failure shows the same address in every run.
 constexpr std::uint16_t READING = 0x1000;
 constexpr std::uint16_t WRITING = 0x2000;
 constexpr std::uint16_t CLOSING = 0x3000;
 constexpr std::uint16_t AT_OPEN = 0x0100;
+constexpr std::uint16_t AT_SEEK = 0x0150;
 constexpr std::uint16_t AT_TRANSFER = 0x0200;
 constexpr std::uint16_t AT_FLUSH = 0x0300;
 constexpr std::uint16_t AT_CLOSE = 0x0400;
 
-void end_if_failed(std::string_view failure, CallSite site);
-void end_if_write_failed(std::string_view failure, CallSite site);
+// What the run's read found in the field: the bytes the file held there (fewer than the field's width when
+// the file ended inside or before it) and, only then, the file's size. A write that stops short puts them
+// back.
+std::string field_as_read;
+std::optional<std::int64_t> size_as_read;
+
+void end_if_failed(Failure failure, Operation operation);
+void end_if_write_failed(Failure failure);
+void put_back_field(std::size_t written);
+std::uint16_t segment_of(Operation operation);
+std::uint16_t offset_of(Step step);
 void append_hex(std::string& text, std::uint16_t value);
 
 }  // namespace
@@ -39,34 +51,45 @@ short file_exists(const std::string& name) {
 }
 
 void read_saver_line(const std::string& path, std::string& line) {
-    end_if_failed(file::open(path), {READING, AT_OPEN});
+    end_if_failed(file::open(path), Operation::reading);
     std::size_t count = 0;
-    end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), {READING, AT_TRANSFER});
+    end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
+    field_as_read = line.substr(0, count);
+    size_as_read.reset();
+    if (count < line.size()) {
+        // The file ends inside or before the field; a write that stops short must cut it back to this size.
+        std::int64_t bytes = 0;
+        end_if_failed(file::size(bytes), Operation::reading);
+        size_as_read = bytes;
+    }
     // A file that ends before the field's end gives zero bytes for what it lacks.
     std::fill(line.begin() + static_cast<std::ptrdiff_t>(count), line.end(), '\0');
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {
-    end_if_failed(file::open(path), {WRITING, AT_OPEN});
+    end_if_failed(file::open(path), Operation::writing);
     if (line.empty()) return;
-    end_if_write_failed(file::write_at(SAVER_LINE_OFFSET, line), {WRITING, AT_TRANSFER});
+    std::size_t written = 0;
+    const Failure failure = file::write_at(SAVER_LINE_OFFSET, line, written);
+    if (failed(failure) && written > 0) put_back_field(written);
+    end_if_write_failed(failure);
     // On the disk before the sysop is told that the line is saved.
-    end_if_write_failed(file::flush(), {WRITING, AT_FLUSH});
+    end_if_write_failed(file::flush());
 }
 
 void close_target_file() {
-    end_if_failed(file::close(), {CLOSING, AT_CLOSE});
+    end_if_failed(file::close(), Operation::closing);
 }
 
-void fatal_error_report(std::string_view message, CallSite site) {
+void fatal_error_report(Failure failure, Operation operation) {
     std::string report = "\r\n";
-    report += message;
+    report += message_for(failure.error);
     report += " in module ";
     report += MODULE_NAME;
     report += " at address ";
-    append_hex(report, site.segment);
+    append_hex(report, segment_of(operation));
     report += ':';
-    append_hex(report, site.offset);
+    append_hex(report, offset_of(failure.step));
     report += "\r\n";
     console::write_report(report);
     file::close();  // the run is ending on a failure already; a failing close adds nothing to tell
@@ -83,14 +106,55 @@ void fatal_error_report(std::string_view message, CallSite site) {
 
 namespace {
 
-void end_if_failed(std::string_view failure, CallSite site) {
-    if (!failure.empty()) fatal_error_report(failure, site);
+void end_if_failed(Failure failure, Operation operation) {
+    if (failed(failure)) fatal_error_report(failure, operation);
 }
 
 // A full disk is reported with the file already closed.
-void end_if_write_failed(std::string_view failure, CallSite site) {
-    if (failure == errors::DISK_FULL) file::close();
-    end_if_failed(failure, site);
+void end_if_write_failed(Failure failure) {
+    if (failure.error == Error::disk_full) file::close();
+    end_if_failed(failure, Operation::writing);
+}
+
+// The first `written` bytes of the field are the new line's, the rest are as they were: the bytes the read
+// found go back over them, and what the write added past the file's old end is cut off again. The run is
+// ending on "Disk full" already, so a failure here adds nothing to tell.
+void put_back_field(std::size_t written) {
+    const std::size_t known = std::min(written, field_as_read.size());
+    std::size_t put_back = 0;
+    if (known > 0)
+        file::write_at(SAVER_LINE_OFFSET, std::string_view(field_as_read).substr(0, known), put_back);
+    if (size_as_read && *size_as_read < SAVER_LINE_OFFSET + static_cast<std::int64_t>(written))
+        file::resize(*size_as_read);
+}
+
+std::uint16_t segment_of(Operation operation) {
+    switch (operation) {
+        case Operation::reading:
+            return READING;
+        case Operation::writing:
+            return WRITING;
+        case Operation::closing:
+            return CLOSING;
+    }
+    return CLOSING;
+}
+
+std::uint16_t offset_of(Step step) {
+    switch (step) {
+        case Step::open:
+            return AT_OPEN;
+        case Step::seek:
+            return AT_SEEK;
+        case Step::read:
+        case Step::write:
+            return AT_TRANSFER;
+        case Step::flush:
+            return AT_FLUSH;
+        case Step::close:
+            return AT_CLOSE;
+    }
+    return AT_CLOSE;
 }
 
 void append_hex(std::string& text, std::uint16_t value) {

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "target/failure.h"
 
 namespace kestrel::target {
 
@@ -26,19 +27,18 @@ short file_exists(const std::string& name);
 void read_saver_line(const std::string& path, std::string& line);
 
 // Writes every byte of `line` at the field and flushes it to the disk. The file stays open until
-// close_target_file.
+// close_target_file. A write that stops short (a full disk) first puts back what the read found in the
+// field and cuts a file that it made longer back to its size, so that no line is ever left half written.
 void write_saver_line(const std::string& path, const std::string& line);
 
 void close_target_file();
 
-// The place in the program where a file operation failed, shown as "SSSS:OOOO" in the report.
-struct CallSite {
-    std::uint16_t segment;
-    std::uint16_t offset;
-};
+// The file operation of the run that failed.
+enum class Operation { reading, writing, closing };
 
-// The end of the run after a failed file operation: the report on standard output, the key wait when the
-// console is interactive, exit status 255.
-[[noreturn]] void fatal_error_report(std::string_view message, CallSite site);
+// The end of the run after a failed file operation: the report on standard output, naming the error and
+// where it happened ("SSSS:OOOO": the operation, then the step within it), the key wait when the console is
+// interactive, exit status 255.
+[[noreturn]] void fatal_error_report(Failure failure, Operation operation);
 
 }  // namespace kestrel::target

@@ -1,5 +1,5 @@
-// The system's error codes as the report's messages, row by row, including the conditions that no file
-// system at hand can be made to give (a drive without its medium, a medium of the wrong type).
+// errno as the target's errors, row by row, including the conditions that no file system at hand can be
+// made to give (a drive without its medium, a medium of the wrong type).
 #include "target/errors.h"
 
 #include <gtest/gtest.h>
@@ -7,55 +7,60 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kestrel::target::errors {
+namespace kestrel::target {
 namespace {
 
 struct ErrorCase {
-    int error;
+    int code;
     Step step;
-    std::string_view message;
+    Error error;
 };
 
-TEST(ErrorMessages, NameWhatWentWrongAsTheBoardSeesIt) {
+TEST(ErrorFor, NamesWhatWentWrongAsTheBoardSeesIt) {
     constexpr ErrorCase CASES[] = {
-        {ENOENT, Step::open, "File not found"},
-        {ENOTDIR, Step::open, "Path not found"},
-        {EMFILE, Step::open, "Too many files"},
-        {ENFILE, Step::open, "Too many files"},
-        {EACCES, Step::open, "Path/File access error"},
-        {EPERM, Step::open, "Path/File access error"},
-        {EISDIR, Step::open, "Path/File access error"},
-        {EBADF, Step::transfer, "Path/File access error"},
-        {ETXTBSY, Step::open, "Permission denied"},
-        {EAGAIN, Step::open, "Permission denied"},
-        {EWOULDBLOCK, Step::transfer, "Permission denied"},
-        {EROFS, Step::transfer, "Permission denied"},
-        {ENOSPC, Step::transfer, "Disk full"},
-        {EDQUOT, Step::transfer, "Disk full"},
-        {EFBIG, Step::transfer, "Disk full"},
-        {ENOSPC, Step::flush, "Disk full"},
-        {ENOMEDIUM, Step::open, "Disk not ready"},
-        {ENOMEDIUM, Step::transfer, "Disk not ready"},
-        {EMEDIUMTYPE, Step::open, "Disk-media error"},
-        {ENXIO, Step::open, "Device unavailable"},
-        {ENODEV, Step::open, "Device unavailable"},
-        {EIO, Step::transfer, "Device I/O error"},
-        {EIO, Step::flush, "Device I/O error"},
-        {EIO, Step::close, "Device I/O error"},
-        {ESPIPE, Step::transfer, "Bad record number"},
-        {EOVERFLOW, Step::transfer, "Bad record number"},
-        {EINVAL, Step::transfer, "Bad record number"},
-        {EINVAL, Step::open, "Path/File access error"},
-        {EINVAL, Step::flush, "Path/File access error"},
-        {ELOOP, Step::open, "Path/File access error"},
-        {EINTR, Step::close, "Path/File access error"},
-        {0, Step::open, "Path/File access error"},
+        {ENOENT, Step::open, Error::not_found},
+        {ENOTDIR, Step::open, Error::path_not_found},
+        {EMFILE, Step::open, Error::too_many_files},
+        {ENFILE, Step::open, Error::too_many_files},
+        {EACCES, Step::open, Error::access_denied},
+        {EPERM, Step::open, Error::access_denied},
+        {EACCES, Step::write, Error::access_denied},
+        {EISDIR, Step::open, Error::other},
+        {EBADF, Step::read, Error::other},
+        {EBADF, Step::write, Error::other},
+        {ETXTBSY, Step::open, Error::sharing},
+        {EAGAIN, Step::open, Error::sharing},
+        {EWOULDBLOCK, Step::read, Error::sharing},
+        {EROFS, Step::write, Error::write_protected},
+        {ENOSPC, Step::write, Error::disk_full},
+        {EDQUOT, Step::write, Error::disk_full},
+        {EFBIG, Step::write, Error::disk_full},
+        {ENOSPC, Step::flush, Error::disk_full},
+        {ENOMEDIUM, Step::open, Error::drive_not_ready},
+        {ENOMEDIUM, Step::read, Error::drive_not_ready},
+        {EMEDIUMTYPE, Step::open, Error::unknown_media},
+        {ENXIO, Step::open, Error::unknown_unit},
+        {ENODEV, Step::open, Error::unknown_unit},
+        {EIO, Step::read, Error::device_io},
+        {EIO, Step::flush, Error::device_io},
+        {EIO, Step::close, Error::device_io},
+        {ESPIPE, Step::read, Error::seek_refused},
+        {ESPIPE, Step::write, Error::seek_refused},
+        {EOVERFLOW, Step::read, Error::seek_refused},
+        {EINVAL, Step::read, Error::seek_refused},
+        {EINVAL, Step::write, Error::seek_refused},
+        {EINVAL, Step::open, Error::other},
+        {EINVAL, Step::seek, Error::other},
+        {EINVAL, Step::flush, Error::other},
+        {ELOOP, Step::open, Error::other},
+        {EINTR, Step::close, Error::other},
+        {0, Step::open, Error::other},
     };
     for (const ErrorCase& c : CASES) {
-        SCOPED_TRACE(std::strerror(c.error));
-        EXPECT_EQ(message_for(c.error, c.step), c.message);
+        SCOPED_TRACE(std::strerror(c.code));
+        EXPECT_EQ(error_for(c.code, c.step), c.error) << "step " << static_cast<int>(c.step);
     }
 }
 
 }  // namespace
-}  // namespace kestrel::target::errors
+}  // namespace kestrel::target

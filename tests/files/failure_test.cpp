@@ -43,8 +43,7 @@ enum class Condition {
     running_executable,
     leased_file,
     full_disk,
-    file_size_limit_in_field,
-    file_size_limit_at_field,
+    file_size_limit,
     no_free_descriptor,
 };
 
@@ -63,7 +62,8 @@ struct FailureCase {
     Seen seen;
     const char* message;
     const char* address;
-    std::size_t bytes_written = 0;  // of the new line, before the failure
+    std::size_t board_size = BOARD_SIZE;  // of BBS.EXE
+    std::size_t field_limit = 0;          // how far into the field the file may reach, under a size limit
 };
 
 constexpr FailureCase CASES[] = {
@@ -103,11 +103,19 @@ constexpr FailureCase CASES[] = {
      "Permission denied", "1000:0100"},
     {"LeasedByAnotherProgram", Condition::leased_file, Operation::read, Seen::by_the_program_too,
      "Permission denied", "1000:0100"},
-    {"FullDisk", Condition::full_disk, Operation::write, Seen::by_the_program_too, "Disk full", "2000:0200"},
-    {"FileSizeLimitInsideTheField", Condition::file_size_limit_in_field, Operation::write,
-     Seen::by_the_program_too, "Disk full", "2000:0200", 7},
-    {"FileSizeLimitAtTheField", Condition::file_size_limit_at_field, Operation::write,
-     Seen::by_the_program_too, "Disk full", "2000:0200"},
+    // The field lies beyond the end of the short BBS.EXE, so the write must grow it.
+    {"FullDisk", Condition::full_disk, Operation::write, Seen::by_the_program_too, "Disk full", "2000:0200",
+     100000},
+    // A write that stops short inside the field: what the read found goes back, and a file that the write
+    // made longer is cut back to its size.
+    {"FileSizeLimitInsideTheField", Condition::file_size_limit, Operation::read_then_write,
+     Seen::by_the_program_too, "Disk full", "2000:0200", BOARD_SIZE, 7},
+    {"FileSizeLimitInsideTheFieldOfAFileEndingThere", Condition::file_size_limit, Operation::read_then_write,
+     Seen::by_the_program_too, "Disk full", "2000:0200", FIELD_START + 10, 20},
+    {"FileSizeLimitInsideTheFieldOfAFileEndingBeforeIt", Condition::file_size_limit,
+     Operation::read_then_write, Seen::by_the_program_too, "Disk full", "2000:0200", 100000, 7},
+    {"FileSizeLimitAtTheField", Condition::file_size_limit, Operation::write, Seen::by_the_program_too,
+     "Disk full", "2000:0200"},
     {"NoFreeDescriptor", Condition::no_free_descriptor, Operation::read, Seen::by_the_calls, "Too many files",
      "1000:0100"},
 };
@@ -135,10 +143,11 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {
         }
     }
 
-    // Sets the condition up on a board that the existence test has accepted; the reason when it cannot be.
-    std::string prepare(Condition condition);
+    // Sets the case's condition up on a board that the existence test has accepted; the reason when it
+    // cannot be.
+    std::string prepare(const FailureCase& c);
     // What the child must change in itself before the operation.
-    void prepare_child(Condition condition);
+    void prepare_child(const FailureCase& c);
 
     std::string needs_root() const { return privileged() ? "" : "needs root"; }
     std::string start_running_target();
@@ -151,7 +160,8 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {
     int lease_fd = -1;
 };
 
-std::string FailureTest::prepare(Condition condition) {
+std::string FailureTest::prepare(const FailureCase& c) {
+    const Condition condition = c.condition;
     path = space.target;
     std::string refusal;
     switch (condition) {
@@ -163,7 +173,7 @@ std::string FailureTest::prepare(Condition condition) {
         default:
             break;
     }
-    write_file(space.target, board_bytes(condition == Condition::full_disk ? 100000 : BOARD_SIZE));
+    write_file(space.target, board_bytes(c.board_size));
     if (target::file_exists(space.target) != -1) return "the board was not accepted";
     switch (condition) {
         case Condition::missing_directory:
@@ -226,15 +236,15 @@ std::string FailureTest::prepare(Condition condition) {
             return lease_target();
         case Condition::full_disk:
             return fill_disk();
-        case Condition::file_size_limit_in_field:
-        case Condition::file_size_limit_at_field:
+        case Condition::file_size_limit:
         case Condition::no_free_descriptor:
             break;
     }
     return "";
 }
 
-void FailureTest::prepare_child(Condition condition) {
+void FailureTest::prepare_child(const FailureCase& c) {
+    const Condition condition = c.condition;
     alarm(HANG_LIMIT_S);  // a run that hangs ends by the alarm, not with the report's status
     rlimit limit{};
     switch (condition) {
@@ -244,11 +254,10 @@ void FailureTest::prepare_child(Condition condition) {
         case Condition::read_only_file:
             become_ordinary_user();
             break;
-        case Condition::file_size_limit_in_field:
-        case Condition::file_size_limit_at_field:
+        case Condition::file_size_limit:
             signal(SIGXFSZ, SIG_IGN);
             getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = FIELD_START + (condition == Condition::file_size_limit_in_field ? 7 : 0);
+            limit.rlim_cur = FIELD_START + c.field_limit;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
             break;
         case Condition::no_free_descriptor:
@@ -307,7 +316,7 @@ std::string FailureTest::lease_target() {
     return "";
 }
 
-// Fills the board's tmpfs; the field lies beyond the end of the short BBS.EXE, so the write must grow it.
+// Fills the board's tmpfs.
 std::string FailureTest::fill_disk() {
     const int fd = open((space.board + "/FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     const std::string block(4096, 'F');
@@ -322,29 +331,28 @@ std::string report_of(const FailureCase& c) {
     return std::string("\r\n") + c.message + " in module KESTREL  at address " + c.address + "\r\n";
 }
 
-// The board as it must be after the failure: as it was, but for the bytes written before it.
-std::map<std::string, std::string> after_failure(const std::string& board, const FailureCase& c) {
-    auto expected = snapshot(board);
-    if (c.bytes_written > 0) {
-        expected["BBS.EXE"].replace(FIELD_START, c.bytes_written, NEW_LINE.substr(0, c.bytes_written));
-    }
-    return expected;
+// The field as the read must find it in a board of `size` bytes: zero bytes for what the file lacks.
+std::string field_as_read(std::size_t size) {
+    const std::string bytes = board_bytes(size);
+    std::string field = size > FIELD_START ? bytes.substr(FIELD_START, FIELD_WIDTH) : "";
+    field.resize(FIELD_WIDTH, '\0');
+    return field;
 }
 
 TEST_P(FailureTest, EndsTheRunWithItsReport) {
     const FailureCase& c = GetParam();
-    const std::string refusal = prepare(c.condition);
+    const std::string refusal = prepare(c);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
-    const auto expected = after_failure(space.board, c);
+    const auto expected = snapshot(space.board);
 
     EXPECT_EXIT(
         {
             redirect_output(space.report);
-            prepare_child(c.condition);
+            prepare_child(c);
             std::string line(FIELD_WIDTH, ' ');
             if (c.operation != Operation::write) target::read_saver_line(path, line);
             if (c.operation == Operation::read_then_write) {
-                if (line != STORED_LINE) _exit(125);
+                if (line != field_as_read(c.board_size)) _exit(125);
                 target::close_target_file();
             }
             if (c.operation != Operation::read) target::write_saver_line(path, std::string(NEW_LINE));
@@ -361,9 +369,9 @@ using ProgramFailureTest = FailureTest;
 
 TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
     const FailureCase& c = GetParam();
-    const std::string refusal = prepare(c.condition);
+    const std::string refusal = prepare(c);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
-    const auto expected = after_failure(space.board, c);
+    const auto expected = snapshot(space.board);
 
     EXPECT_EXIT(
         {
@@ -373,7 +381,7 @@ TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
                 _exit(126);
             close(answer[0]);
             close(answer[1]);
-            prepare_child(c.condition);
+            prepare_child(c);
             execl(KESTREL_BINARY, "kestrel", space.board.c_str(), std::string(NEW_LINE).c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);

@@ -1,6 +1,6 @@
 // What the target file costs the system, watched with strace: one open of BBS.EXE, one positioned transfer
-// of the field, the flush after a write, the close, and no other call on the file; on a failure, the close
-// and the report in their order.
+// of the field, the flush after a write, the close, and no other call on the file but the size of a file that
+// ends inside the field; on a failure, the field put back, the close and the report in their order.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
@@ -65,8 +65,9 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
     return trace;
 }
 
-// The calls made on the descriptor that opening `path` gave, up to its close, and the report's write to
-// standard output, in their order; the bytes strace shows for data become "...", its padding goes.
+// The calls made on the descriptor that each open of `path` gave, up to its close, and the report's write
+// to standard output after the first open, in their order; the bytes strace shows for data become "...",
+// its padding goes.
 std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, const std::string& path,
                                          std::string& open_flags) {
     const std::regex opened("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
@@ -74,16 +75,18 @@ std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, 
     const std::regex padding("\\) +=");
     std::vector<std::string> calls;
     std::string fd;
+    bool opened_once = false;
     bool closed = false;
     for (const std::string& line : lines) {
         std::smatch match;
-        if (fd.empty()) {
-            if (std::regex_match(line, match, opened)) {
-                open_flags = match[1];
-                fd = match[2];
-            }
+        if (std::regex_match(line, match, opened)) {
+            if (!opened_once) open_flags = match[1];
+            opened_once = true;
+            fd = match[2];
+            closed = false;
             continue;
         }
+        if (!opened_once) continue;
         const bool on_target = !closed && (line.find("(" + fd + ",") != std::string::npos ||
                                            line.find("(" + fd + ")") != std::string::npos);
         const bool report = line.rfind("write(1, \"\\r\\n", 0) == 0;
@@ -111,6 +114,8 @@ struct TraceCase {
     rlim_t size_limit;
     int status;
     std::vector<std::string> calls;
+    std::size_t size = BOARD_SIZE;  // of a regular file
+    std::size_t opens = 1;
 };
 
 TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
@@ -154,12 +159,48 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          255,
          {"pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = -1 EINVAL (Invalid argument)",
           "write(1, ..., 66) = 66", "close(FD) = 0"}},
+        {"read of a file ending inside the field: its size too",
+         {Kind::regular, "BBS.EXE"},
+         {"read"},
+         0,
+         0,
+         {"pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0"},
+         FIELD_START + 10},
+        {"read and write, as a full run",
+         {Kind::regular, "BBS.EXE"},
+         {"update", line},
+         0,
+         0,
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "pwrite64(FD, ..., 27, 112693) = 27",
+          "fdatasync(FD) = 0", "close(FD) = 0"},
+         BOARD_SIZE,
+         2},
+        {"short write after the read: the field put back, closed, reported",
+         {Kind::regular, "BBS.EXE"},
+         {"update", line},
+         FIELD_START + 7,
+         255,
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "pwrite64(FD, ..., 27, 112693) = 7",
+          "pwrite64(FD, ..., 7, 112693) = 7", "close(FD) = 0", "write(1, ..., 53) = 53"},
+         BOARD_SIZE,
+         2},
+        {"short write that made the file longer: put back and cut back",
+         {Kind::regular, "BBS.EXE"},
+         {"update", line},
+         FIELD_START + 20,
+         255,
+         {"pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0",
+          "pwrite64(FD, ..., 27, 112693) = 20", "pwrite64(FD, ..., 10, 112693) = 10",
+          "ftruncate(FD, 112703) = 0", "close(FD) = 0", "write(1, ..., 53) = 53"},
+         FIELD_START + 10,
+         2},
     };
     for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
         Workspace space;
         make_entry(space.board, c.file);
         const std::string file = space.board + "/" + c.file.name;
+        if (c.size != BOARD_SIZE) write_file(file, board_bytes(c.size));
         std::vector<std::string> arguments = {c.verb[0], space.target};
         arguments.insert(arguments.end(), c.verb.begin() + 1, c.verb.end());
         const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit);
@@ -171,7 +212,7 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
         std::size_t naming = 0;
         for (const std::string& line : trace.lines)
             naming += line.find("\"" + file + "\"") != std::string::npos;
-        EXPECT_EQ(naming, 1u) << "the file is named once, by its one open";
+        EXPECT_EQ(naming, c.opens) << "the file is named by its opens alone";
     }
 }
 

@@ -1,50 +1,52 @@
-// Windows' error codes as the report's messages.
+// Windows' error codes as the target's errors.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <string_view>
-
 #include "target/errors.h"
 
-namespace kestrel::target::errors {
+namespace kestrel::target {
 namespace {
 
 struct ErrorCase {
-    DWORD error;
+    DWORD code;
     Step step;
-    std::string_view message;
+    Error error;
 };
 
-TEST(MessageFor, NamesWhatWentWrongInTheWordsOfADosBoard) {
+TEST(ErrorFor, NamesWhatWentWrongInTheWordsOfADosBoard) {
     const ErrorCase cases[] = {
-        {ERROR_FILE_NOT_FOUND, Step::open, FILE_NOT_FOUND},
-        {ERROR_PATH_NOT_FOUND, Step::open, PATH_NOT_FOUND},
-        {ERROR_TOO_MANY_OPEN_FILES, Step::open, TOO_MANY_FILES},
-        {ERROR_ACCESS_DENIED, Step::open, ACCESS_ERROR},
-        {ERROR_ACCESS_DENIED, Step::transfer, ACCESS_ERROR},
-        {ERROR_SHARING_VIOLATION, Step::open, PERMISSION_DENIED},
-        {ERROR_LOCK_VIOLATION, Step::transfer, PERMISSION_DENIED},
-        {ERROR_WRITE_PROTECT, Step::transfer, PERMISSION_DENIED},
-        {ERROR_BAD_UNIT, Step::open, DEVICE_UNAVAILABLE},
-        {ERROR_NOT_READY, Step::open, DISK_NOT_READY},
-        {ERROR_NOT_DOS_DISK, Step::transfer, DISK_MEDIA_ERROR},
-        {ERROR_CRC, Step::transfer, DEVICE_IO_ERROR},
-        {ERROR_SEEK, Step::transfer, DEVICE_IO_ERROR},
-        {ERROR_SECTOR_NOT_FOUND, Step::transfer, DEVICE_IO_ERROR},
-        {ERROR_READ_FAULT, Step::transfer, DEVICE_IO_ERROR},
-        {ERROR_GEN_FAILURE, Step::flush, DEVICE_IO_ERROR},
-        {ERROR_WRITE_FAULT, Step::transfer, DEVICE_FAULT},
-        {ERROR_DISK_FULL, Step::transfer, DISK_FULL},
-        {ERROR_HANDLE_DISK_FULL, Step::flush, DISK_FULL},
-        {ERROR_NEGATIVE_SEEK, Step::transfer, BAD_RECORD_NUMBER},
-        {ERROR_INVALID_PARAMETER, Step::transfer, BAD_RECORD_NUMBER},
-        {ERROR_INVALID_PARAMETER, Step::open, ACCESS_ERROR},
-        {ERROR_INVALID_HANDLE, Step::close, ACCESS_ERROR},
-        {ERROR_NETNAME_DELETED, Step::transfer, ACCESS_ERROR},
+        {ERROR_FILE_NOT_FOUND, Step::open, Error::not_found},
+        {ERROR_PATH_NOT_FOUND, Step::open, Error::path_not_found},
+        {ERROR_TOO_MANY_OPEN_FILES, Step::open, Error::too_many_files},
+        {ERROR_ACCESS_DENIED, Step::open, Error::access_denied},
+        {ERROR_ACCESS_DENIED, Step::write, Error::access_denied},
+        {ERROR_SHARING_VIOLATION, Step::open, Error::sharing},
+        {ERROR_LOCK_VIOLATION, Step::read, Error::sharing},
+        {ERROR_WRITE_PROTECT, Step::write, Error::write_protected},
+        {ERROR_BAD_UNIT, Step::open, Error::unknown_unit},
+        {ERROR_NOT_READY, Step::open, Error::drive_not_ready},
+        {ERROR_NOT_DOS_DISK, Step::read, Error::unknown_media},
+        {ERROR_BAD_COMMAND, Step::read, Error::device_io},
+        {ERROR_BAD_LENGTH, Step::write, Error::device_io},
+        {ERROR_CRC, Step::read, Error::device_io},
+        {ERROR_SEEK, Step::read, Error::device_io},
+        {ERROR_SECTOR_NOT_FOUND, Step::read, Error::device_io},
+        {ERROR_OUT_OF_PAPER, Step::write, Error::device_io},
+        {ERROR_READ_FAULT, Step::read, Error::device_io},
+        {ERROR_GEN_FAILURE, Step::flush, Error::device_io},
+        {ERROR_WRITE_FAULT, Step::write, Error::write_fault},
+        {ERROR_DISK_FULL, Step::write, Error::disk_full},
+        {ERROR_HANDLE_DISK_FULL, Step::flush, Error::disk_full},
+        {ERROR_NEGATIVE_SEEK, Step::seek, Error::seek_refused},
+        {ERROR_INVALID_PARAMETER, Step::read, Error::seek_refused},
+        {ERROR_INVALID_PARAMETER, Step::write, Error::seek_refused},
+        {ERROR_INVALID_PARAMETER, Step::open, Error::other},
+        {ERROR_INVALID_HANDLE, Step::close, Error::other},
+        {ERROR_NETNAME_DELETED, Step::read, Error::other},
     };
     for (const ErrorCase& c : cases)
-        EXPECT_EQ(message_for(static_cast<int>(c.error), c.step), c.message) << "error " << c.error;
+        EXPECT_EQ(error_for(static_cast<int>(c.code), c.step), c.error) << "error " << c.code;
 }
 
 }  // namespace
-}  // namespace kestrel::target::errors
+}  // namespace kestrel::target

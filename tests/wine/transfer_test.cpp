@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "target/errors.h"
 #include "target/file.h"
 #include "target/target.h"
 #include "windows_workspace.h"
@@ -82,20 +81,22 @@ struct OpenCase {
     const char* what;
     const char* asked;  // relative to the workspace
     bool board_dir_is_bbs_exe;
-    std::string_view message;
+    target::Error error;
 };
 
 TEST(Open, ReportsWhatIsMissingAndCreatesNothing) {
     const std::vector<OpenCase> cases = {
-        {"missing file", "BBS.EXE", false, target::errors::FILE_NOT_FOUND},
-        {"missing directory", "NOWHERE\\BBS.EXE", false, target::errors::PATH_NOT_FOUND},
-        {"a directory named BBS.EXE", "BBS.EXE", true, target::errors::ACCESS_ERROR},
+        {"missing file", "BBS.EXE", false, target::Error::not_found},
+        {"missing directory", "NOWHERE\\BBS.EXE", false, target::Error::path_not_found},
+        {"a directory named BBS.EXE", "BBS.EXE", true, target::Error::access_denied},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
         Workspace space;
         if (c.board_dir_is_bbs_exe) fs::create_directory(space.target);
-        EXPECT_EQ(target::file::open(utf8(space.root) + "\\" + c.asked), c.message);
+        const target::Failure failure = target::file::open(utf8(space.root) + "\\" + c.asked);
+        EXPECT_EQ(failure.error, c.error);
+        EXPECT_EQ(failure.step, target::Step::open);
         target::file::close();
         EXPECT_EQ(fs::exists(space.target), c.board_dir_is_bbs_exe);
         EXPECT_TRUE(fs::is_empty(c.board_dir_is_bbs_exe ? space.target : space.root));
@@ -114,9 +115,13 @@ TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
         GTEST_SKIP() << "this user may write a read-only file (root under wine)";
     }
     EXPECT_EQ(read_field(space.target), STORED_LINE);
-    ASSERT_EQ(target::file::open(utf8(space.target)), "");
-    EXPECT_EQ(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO"), target::errors::ACCESS_ERROR);
-    EXPECT_EQ(target::file::close(), "");
+    ASSERT_FALSE(failed(target::file::open(utf8(space.target))));
+    std::size_t written = 99;
+    const target::Failure refused = target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written);
+    EXPECT_EQ(refused.error, target::Error::access_denied);
+    EXPECT_EQ(refused.step, target::Step::write);
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(failed(target::file::close()));
     EXPECT_TRUE(read_file(space.target) == before);
 }
 
@@ -126,9 +131,31 @@ TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
     const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(target::file::open(utf8(space.target)), target::errors::PERMISSION_DENIED);
+    EXPECT_EQ(target::file::open(utf8(space.target)).error, target::Error::sharing);
     target::file::close();
     CloseHandle(held);
+}
+
+// What a write that stops short relies on: the size of the open file, and cutting it back.
+TEST(Resize, CutsTheOpenFileBackToItsOldSize) {
+    constexpr std::string_view NEW_LINE = "  WELCOME TO THE CRYPT BBS ";
+    Workspace space;
+    const std::string before = board_bytes(FIELD_START + 10);
+    write_file(space.target, before);
+    ASSERT_FALSE(failed(target::file::open(utf8(space.target))));
+    std::int64_t size = 0;
+    EXPECT_FALSE(failed(target::file::size(size)));
+    EXPECT_EQ(size, static_cast<std::int64_t>(before.size()));
+    std::size_t written = 0;
+    EXPECT_FALSE(failed(target::file::write_at(target::SAVER_LINE_OFFSET, NEW_LINE, written)));
+    EXPECT_EQ(written, FIELD_WIDTH);
+    EXPECT_FALSE(failed(target::file::size(size)));
+    EXPECT_EQ(size, static_cast<std::int64_t>(FIELD_START + FIELD_WIDTH));
+    EXPECT_FALSE(failed(target::file::resize(static_cast<std::int64_t>(before.size()))));
+    EXPECT_FALSE(failed(target::file::close()));
+    std::string expected = before;
+    expected.replace(FIELD_START, 10, NEW_LINE.substr(0, 10));  // what the file held of the field
+    EXPECT_TRUE(read_file(space.target) == expected);
 }
 
 }  // namespace
