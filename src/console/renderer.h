@@ -1,0 +1,35 @@
+// Frames to the bytes that bring a terminal in line: the changed cells, the shortest cursor moves, erased
+// runs of blanks, the bells and the cursor shown or hidden. Pure: it keeps a shadow of what the terminal
+// shows and hands back bytes; the platform edge writes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/presentation.h"
+
+namespace kestrel::renderer {
+
+// What the terminal shows, as far as the bytes sent so far tell.
+struct Terminal {
+    bool utf8 = false;  // glyphs go out as UTF-8; otherwise printable ASCII and "?"
+    bool newline_returns =
+        false;  // the terminal's output turns a line feed into carriage return and line feed
+    int rows = 0;
+    int cols = 0;
+    std::vector<unsigned char> wanted;  // what the frames so far ask it to show, row by row
+    std::vector<unsigned char> shown;   // what it shows, when `shown_known`
+    bool shown_known = false;           // false until the first erase, and after forget()
+    bool cursor_shown = true;           // terminals start with the cursor on
+    int cursor_row = 0;                 // where its cursor is; 0 when not known
+    int cursor_col = 0;
+};
+
+// What the terminal shows and where its cursor is are no longer known (after a resize): the next render
+// erases the screen and draws every cell.
+void forget(Terminal& t);
+
+// The bytes for one frame, and the shadow brought up to date as if they were written.
+std::string render(Terminal& t, const presentation::Frame& frame);
+
+}  // namespace kestrel::renderer
