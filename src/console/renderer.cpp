@@ -1,14 +1,4 @@
-// The terminal side of a frame, in a few standard control sequences, each only where it is the shortest way:
-//   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
-//   ESC [ n A / B       cursor up / down n rows
-//   ESC [ n C / D       cursor forward / back n columns
-//   CR, LF              column 1; one row down (never from the last row, so nothing scrolls)
-//   ESC [ 2 J           erase the whole screen (after the program's own clears and a resize)
-//   ESC [ K             erase to the end of the row
-//   ESC [ n X           erase n cells from the cursor, which stays
-//   ESC [ ? 25 l / h    hide / show the cursor
-//   BEL                 the bell
-// Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
+// Frames to terminal bytes: the sequences listed in renderer.h, each chosen where it is the shortest way.
 #include "console/renderer.h"
 
 #include <algorithm>

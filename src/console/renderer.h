@@ -1,6 +1,18 @@
 // Frames to the bytes that bring a terminal in line: the changed cells, the shortest cursor moves, erased
 // runs of blanks, the bells and the cursor shown or hidden. Pure: it keeps a shadow of what the terminal
 // shows and hands back bytes; the platform edge writes them.
+//
+// Glyphs go out as UTF-8 (or ASCII), and control sequences only these, each where it is the shortest way:
+//   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
+//   ESC [ n A / B       cursor up / down n rows
+//   ESC [ n C / D       cursor forward / back n columns
+//   CR, LF              column 1; one row down (never from the last row, so nothing scrolls)
+//   ESC [ 2 J           erase the whole screen (after the program's own clears and a resize)
+//   ESC [ K             erase to the end of the row
+//   ESC [ n X           erase n cells from the cursor, which stays
+//   ESC [ ? 25 l / h    hide / show the cursor
+//   BEL                 the bell
+// Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
 #pragma once
 
 #include <string>

@@ -147,8 +147,10 @@ bool input_is_terminal() {
 void present(const presentation::Frame& frame) {
     if (!output_tty || finished) return;
     const std::string bytes = renderer::render(shown, frame);
-    cursor_shown = shown.cursor_shown ? 1 : 0;
+    // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
+    if (!shown.cursor_shown) cursor_shown = 0;
     write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    cursor_shown = shown.cursor_shown ? 1 : 0;
 }
 
 bool repaint_wanted() {
