@@ -48,6 +48,11 @@ bool read_key(Input& input, keys::Key& key, int wait_ms) {
         }
         wait_for_bytes(input, timeout);
         looked = true;
+        if (input.cut_short) {
+            input.cut_short = false;
+            key.clear();
+            return true;
+        }
     }
 }
 

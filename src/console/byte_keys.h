@@ -13,6 +13,8 @@ namespace kestrel::byte_keys {
 struct Input {
     keys::Decoder decoder;
     bool ended = false;  // the stream has ended (or failed)
+    bool cut_short =
+        false;  // set by the platform: its wait ended so that the screen can be drawn whole again
     std::chrono::steady_clock::time_point last_byte;
 };
 
@@ -23,7 +25,8 @@ void arrived(Input& input, std::string_view bytes);
 bool read_key(Input& input, keys::Key& key, int wait_ms);
 
 // Given by the platform's terminal file: waits up to `timeout_ms` (< 0 without limit, 0 not at all) for
-// bytes, hands what came to arrived(), and sets `ended` at the end of the stream.
+// bytes, hands what came to arrived(), and sets `ended` at the end of the stream, `cut_short` when a repaint
+// is wanted.
 void wait_for_bytes(Input& input, int timeout_ms);
 
 }  // namespace kestrel::byte_keys

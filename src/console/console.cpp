@@ -1,5 +1,5 @@
-// The console services over the screen model and the terminal: each operation changes the model first, then
-// the terminal draws what changed, in one write.
+// The console services over the screen model and the terminal: each operation changes the model only; what
+// changed is presented to the terminal before each wait for a key, each pause and at the end.
 #include "console/console.h"
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "console/shadow.h"
 #include "console/terminal.h"
 
 namespace kestrel::console {
@@ -19,19 +20,31 @@ screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 bool cursor_visible = false;
 keys::Key waiting_key;  // a key that await_key saw and left for poll_key
+shadow::Shadow handed;  // what the terminal was last handed
 
-void draw() {
-    terminal::draw(the_screen, cursor_visible);
+// Hands the terminal what changed since the last present, with the cursor shown when `visible`.
+void present(bool visible) {
+    terminal::present(shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted()));
+}
+
+// The screen as it is to stand during the wait, then the next key; false at the end of the input. A wait
+// cut short for a repaint presents the whole screen and waits on.
+bool wait_for_key(keys::Key& key, bool visible) {
+    for (;;) {
+        present(visible);
+        if (!terminal::read_key(key, -1)) return false;
+        if (!key.empty()) return true;
+    }
 }
 
 // Ends the program when the input ends, as a break would; otherwise the key.
-keys::Key next_key_or_break() {
+keys::Key next_key_or_break(bool visible) {
     keys::Key key;
     if (!waiting_key.empty()) {
         key.swap(waiting_key);
         return key;
     }
-    if (!terminal::read_key(key, -1)) break_program();
+    if (!wait_for_key(key, visible)) break_program();
     return key;
 }
 
@@ -45,33 +58,27 @@ void start() {
 
 void clear_screen() {
     screen::clear(the_screen);
-    draw();
 }
 
 void move_cursor(int row, int col) {
     screen::move_to(the_screen, row, col);
-    draw();
 }
 
 void show_cursor(bool visible) {
     cursor_visible = visible;
-    draw();
 }
 
 void print_text(std::string_view text) {
     screen::write_text(the_screen, text);
-    draw();
 }
 
 void print_line(std::string_view text) {
     screen::write_text(the_screen, text);
     screen::line_end(the_screen);
-    draw();
 }
 
 void tab_to(int column) {
     screen::tab_to(the_screen, column);
-    draw();
 }
 
 std::string read_line(std::string_view prompt) {
@@ -79,8 +86,7 @@ std::string read_line(std::string_view prompt) {
     line_editor::Edit edit = line_editor::begin(the_screen);
     for (;;) {
         // The cursor shows at the editing point while the line waits for a key.
-        terminal::draw(the_screen, true);
-        switch (line_editor::apply_key(edit, the_screen, next_key_or_break())) {
+        switch (line_editor::apply_key(edit, the_screen, next_key_or_break(true))) {
             case line_editor::Outcome::editing:
                 break;
             case line_editor::Outcome::refused:
@@ -88,7 +94,6 @@ std::string read_line(std::string_view prompt) {
                 break;
             case line_editor::Outcome::finished:
                 line_editor::finish(edit, the_screen);
-                draw();
                 return edit.line;
             case line_editor::Outcome::broken:
                 line_editor::place_after_line(edit, the_screen);
@@ -109,19 +114,19 @@ std::string poll_key() {
 
 void beep() {
     ++the_screen.bells;
-    draw();
 }
 
 std::string wait_key() {
-    return next_key_or_break();
+    return next_key_or_break(cursor_visible);
 }
 
 bool await_key() {
     if (!waiting_key.empty()) return true;
-    return terminal::read_key(waiting_key, -1);
+    return wait_for_key(waiting_key, cursor_visible);
 }
 
 void pause(int ms) {
+    present(cursor_visible);
     terminal::pause_ms(ms);
 }
 
@@ -151,7 +156,6 @@ void write_report(std::string_view text) {
             screen::show_byte(the_screen, static_cast<unsigned char>(byte));
         }
     }
-    draw();
 }
 
 bool is_interactive() {
@@ -204,7 +208,7 @@ void break_program() {
     print_line("*Break*");
     print_text("Hit any key to return to system");
     keys::Key key;
-    if (waiting_key.empty()) terminal::read_key(key, -1);
+    if (waiting_key.empty()) wait_for_key(key, cursor_visible);
     screen::line_end(the_screen);
     end_program(0);
 }
@@ -212,7 +216,7 @@ void break_program() {
 void end_program(int status) {
     if (!started) std::exit(status);
     cursor_visible = true;
-    draw();
+    present(cursor_visible);
     terminal::finish(the_screen);
     std::exit(status);
 }

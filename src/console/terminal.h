@@ -1,11 +1,12 @@
-// The system's side of the console: the terminal's mode and its restore, drawing the screen model, reading
-// bytes and waiting for them. One source file per platform realises it.
+// The system's side of the console: the terminal's mode and its restore, showing the frames the console
+// presents, reading keys and waiting for them. One source file per platform realises it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "console/keys.h"
+#include "console/presentation.h"
 #include "console/screen.h"
 
 namespace kestrel::terminal {
@@ -24,14 +25,17 @@ bool utf8_locale();
 bool output_is_terminal();
 bool input_is_terminal();
 
-// Takes the model as what the terminal is to show, with the cursor at the print position when
-// `cursor_visible`. The terminal is brought in line (the changed cells, the bells, the cursor) in one write
-// before the program waits for a key, pauses or ends.
-void draw(screen::Screen& s, bool cursor_visible);
+// Brings the screen in line with the frame: its changed cells, its bells, the cursor. The console presents
+// before each wait for a key, each pause and at the end, and at no other time.
+void present(const presentation::Frame& frame);
 
-// The next key from standard input, in PC form. `wait_ms` < 0 blocks until a key comes, using no processor
-// time; 0 does not wait. Returns false at the end of the input (or on an input error); true with an empty key
-// when the wait ran out. A resize seen meanwhile repaints the screen.
+// The screen must be drawn whole again (after a resize): the next frame is to be a whole one. Reading the
+// request takes it.
+bool repaint_wanted();
+
+// The next key from standard input, in PC form. `wait_ms` < 0 blocks until a key comes or a repaint is
+// wanted, using no processor time; 0 does not wait. Returns false at the end of the input (or on an input
+// error); true with an empty key when the wait ran out or was cut short for a repaint.
 bool read_key(keys::Key& key, int wait_ms);
 
 // Drops every byte that is waiting on standard input and every key decoded but not yet taken.

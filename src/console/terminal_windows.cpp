@@ -1,6 +1,7 @@
-// The console on Windows, through the classic console API: the changed cells of the screen model written as
-// runs of glyphs, the cursor placed and shown through the console's own calls, keys read as input records
-// and turned into the PC's key codes. The virtual-terminal mode is never used, so no escape sequence is sent.
+// The console on Windows, through the classic console API: the runs of each frame the console presents
+// written as glyphs at their place, the cursor placed and shown through the console's own calls, keys read as
+// input records and turned into the PC's key codes. The virtual-terminal mode is never used, so no escape
+// sequence is sent.
 //
 // Ctrl-C is a key here, as on the DOS console: processed input is off, and a control handler keeps the
 // program alive and passes Ctrl-C on as the key (some consoles still raise it as an event) and Ctrl-Break as
@@ -44,13 +45,8 @@ CONSOLE_CURSOR_INFO saved_cursor{};
 bool cursor_saved = false;
 std::atomic<bool> finished{false};
 
-// What the console shows now, so that a draw writes only what changed.
-std::vector<unsigned char> shown;
-bool shown_known = false;  // false until the first erase, and after a resize
 bool cursor_shown = true;
-
-screen::Screen* last_screen = nullptr;
-bool last_cursor_visible = false;
+bool repaint = false;  // a resize was seen and the console has not been told yet
 
 // Keys from the console's input records, and from the control handler's thread.
 std::deque<Key> console_keys;
@@ -143,29 +139,18 @@ void erase_window(const SMALL_RECT& window, int cols) {
     }
 }
 
-// The changed cells, row by row, each run written as its glyphs at its place in the console's window.
-void write_changed_cells(const screen::Screen& s, const SMALL_RECT& window) {
-    std::wstring run;
-    for (int row = 1; row <= s.rows; ++row) {
-        const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(s.cols);
-        int col = 1;
-        while (col <= s.cols) {
-            if (s.cells[base + col - 1] == shown[base + col - 1]) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            run.clear();
-            while (col <= s.cols && s.cells[base + col - 1] != shown[base + col - 1]) {
-                run += static_cast<wchar_t>(cp437::to_unicode(s.cells[base + col - 1]));
-                shown[base + col - 1] = s.cells[base + col - 1];
-                ++col;
-            }
-            DWORD written = 0;
-            const COORD place{static_cast<SHORT>(window.Left + first - 1),
-                              static_cast<SHORT>(window.Top + row - 1)};
-            WriteConsoleOutputCharacterW(output, run.data(), static_cast<DWORD>(run.size()), place, &written);
-        }
+// Each run as its glyphs at its place in the console's window.
+void write_runs(const std::vector<presentation::Run>& runs, const SMALL_RECT& window) {
+    std::wstring glyphs;
+    for (const presentation::Run& run : runs) {
+        glyphs.clear();
+        for (const char byte : run.cells)
+            glyphs += static_cast<wchar_t>(cp437::to_unicode(static_cast<unsigned char>(byte)));
+        DWORD written = 0;
+        const COORD place{static_cast<SHORT>(window.Left + run.col - 1),
+                          static_cast<SHORT>(window.Top + run.row - 1)};
+        WriteConsoleOutputCharacterW(output, glyphs.data(), static_cast<DWORD>(glyphs.size()), place,
+                                     &written);
     }
 }
 
@@ -245,8 +230,7 @@ std::optional<Key> pc_key(const KEY_EVENT_RECORD& event) {
 
 void take_record(const INPUT_RECORD& record) {
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        shown_known = false;
-        if (last_screen != nullptr) draw(*last_screen, last_cursor_visible);
+        repaint = true;
         return;
     }
     if (record.EventType != KEY_EVENT) return;
@@ -303,6 +287,11 @@ bool read_console_key(Key& key, int wait_ms) {
             if (!ReadConsoleInputW(input, records, 64, &count)) return false;
             for (DWORD i = 0; i < count; ++i)
                 take_record(records[i]);
+            // The wait ends so that the console can answer the resize with the whole screen.
+            if (repaint && console_keys.empty()) {
+                key.clear();
+                return true;
+            }
         } else if (ready != WAIT_OBJECT_0 + 1) {
             return false;
         }
@@ -352,31 +341,25 @@ bool input_is_terminal() {
     return input_console;
 }
 
-void draw(screen::Screen& s, bool cursor_visible) {
-    last_screen = &s;
-    last_cursor_visible = cursor_visible;
-    if (!output_console) {
-        s.bells = 0;
-        s.cleared = false;
-        return;
-    }
+void present(const presentation::Frame& frame) {
+    if (!output_console) return;
     const SMALL_RECT window = console_window();
-    const bool erase = !shown_known || s.cleared;
-    if (erase) {
-        erase_window(window, s.cols);
-        shown.assign(s.cells.size(), ' ');
-        shown_known = true;
-        s.cleared = false;
-    }
-    write_changed_cells(s, window);
-    for (; s.bells > 0; --s.bells)
+    if (frame.cleared) erase_window(window, frame.cols);
+    write_runs(frame.runs, window);
+    for (int bell = 0; bell < frame.bells; ++bell)
         Beep(BELL_HZ, BELL_MS);
-    if (cursor_visible) {
-        const COORD place{static_cast<SHORT>(window.Left + s.col - 1),
-                          static_cast<SHORT>(window.Top + s.row - 1)};
+    if (frame.cursor_visible) {
+        const COORD place{static_cast<SHORT>(window.Left + frame.cursor_col - 1),
+                          static_cast<SHORT>(window.Top + frame.cursor_row - 1)};
         SetConsoleCursorPosition(output, place);
     }
-    if (cursor_visible != cursor_shown) show_console_cursor(cursor_visible);
+    if (frame.cursor_visible != cursor_shown) show_console_cursor(frame.cursor_visible);
+}
+
+bool repaint_wanted() {
+    const bool wanted = repaint;
+    repaint = false;
+    return wanted;
 }
 
 bool read_key(Key& key, int wait_ms) {

@@ -1,0 +1,201 @@
+// Frames to terminal bytes: the sequences listed in renderer.h, each chosen where it is the shortest way.
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/screen_text.h"
+
+namespace kestrel::renderer {
+
+namespace {
+
+constexpr const char* SHOW_CURSOR = "\x1b[?25h";
+constexpr const char* HIDE_CURSOR = "\x1b[?25l";
+constexpr const char* ERASE_SCREEN = "\x1b[2J";
+constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
+
+std::size_t row_base(const Terminal& t, int row) {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(t.cols);
+}
+
+void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
+    screen_text::append_glyph(out, byte, t.utf8);
+}
+
+// Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
+// cells it passes written again, a carriage return and line feeds, or a relative move. The cursor may wait
+// past the last column after a write there (column cols + 1); only a carriage return is sure from there.
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary string at -O3.
+std::string sequence(std::string_view parameters, char final) {
+    std::string text = "\x1b[";
+    text += parameters;
+    text += final;
+    return text;
+}
+
+std::string relative(int count, char final) {
+    return sequence(count == 1 ? std::string() : std::to_string(count), final);
+}
+
+std::string joined(std::string_view first, std::string_view second, std::string_view third = {}) {
+    std::string text(first);
+    text += second;
+    text += third;
+    return text;
+}
+
+// Along one row, from column `from` (not past the end) to `to`.
+std::string along_row(const Terminal& t, int row, int from, int to) {
+    if (to == from) return {};
+    if (to < from) return relative(from - to, 'D');
+    const std::string jump = relative(to - from, 'C');
+    std::string passing;
+    const std::size_t base = row_base(t, row);
+    for (int c = from; c < to && passing.size() <= jump.size(); ++c) {
+        if (t.wanted[base + c - 1] != t.shown[base + c - 1]) return jump;
+        append_glyph(passing, t, t.wanted[base + c - 1]);
+    }
+    return passing.size() <= jump.size() ? passing : jump;
+}
+
+void append_move(std::string& out, Terminal& t, int row, int col) {
+    if (t.cursor_row == row && t.cursor_col == col) return;
+    std::string best =
+        sequence(col == 1 ? std::to_string(row) : joined(std::to_string(row), ";", std::to_string(col)), 'H');
+    const auto consider = [&best](std::string way) {
+        if (way.size() < best.size()) best = std::move(way);
+    };
+    if (t.cursor_row > 0) {
+        // Line feeds below the last row would scroll; the rows moved down to are never past it.
+        if (row >= t.cursor_row && row - t.cursor_row <= 3) {
+            const std::string down(static_cast<std::size_t>(row - t.cursor_row), '\n');
+            consider(
+                joined(row > t.cursor_row && t.newline_returns ? "" : "\r", down, along_row(t, row, 1, col)));
+        }
+        if (row < t.cursor_row)
+            consider(joined("\r", relative(t.cursor_row - row, 'A'), along_row(t, row, 1, col)));
+        if (t.cursor_col <= t.cols) {
+            const std::string vertical = row < t.cursor_row   ? relative(t.cursor_row - row, 'A')
+                                         : row > t.cursor_row ? relative(row - t.cursor_row, 'B')
+                                                              : std::string();
+            consider(joined(vertical, along_row(t, row, t.cursor_col, col)));
+        }
+    }
+    out += best;
+    t.cursor_row = row;
+    t.cursor_col = col;
+}
+
+// The wanted row is blank from `col` on for `blanks` cells (to its end, or up to a cell that is not blank),
+// and erasing them costs fewer bytes than writing spaces over those of them that changed.
+bool worth_erasing(const Terminal& t, std::size_t base, int col, int& blanks, bool& to_row_end) {
+    blanks = 0;
+    int changed_span = 0;
+    while (col + blanks <= t.cols && t.wanted[base + col + blanks - 1] == ' ') {
+        if (t.shown[base + col + blanks - 1] != ' ') changed_span = blanks + 1;
+        ++blanks;
+    }
+    to_row_end = col + blanks > t.cols;
+    const std::size_t erase = to_row_end ? ERASE_TO_ROW_END.size() : relative(blanks, 'X').size();
+    return static_cast<int>(erase) < changed_span;
+}
+
+// The changed cells, row by row. A run of blanks goes out as an erase when that is shorter; a short run of
+// unchanged cells between two changes is sent again rather than jumped over.
+void append_changed_cells(std::string& out, Terminal& t) {
+    constexpr int WORTH_A_JUMP = 6;
+    for (int row = 1; row <= t.rows; ++row) {
+        const std::size_t base = row_base(t, row);
+        int col = 1;
+        while (col <= t.cols) {
+            if (t.wanted[base + col - 1] == t.shown[base + col - 1]) {
+                ++col;
+                continue;
+            }
+            int blanks = 0;
+            bool to_row_end = false;
+            if (worth_erasing(t, base, col, blanks, to_row_end)) {
+                append_move(out, t, row, col);
+                out += to_row_end ? std::string(ERASE_TO_ROW_END) : relative(blanks, 'X');
+                std::fill_n(t.shown.begin() + static_cast<std::ptrdiff_t>(base) + col - 1, blanks, ' ');
+                col += blanks;
+                continue;
+            }
+            int last = col;  // the last changed cell of this run
+            for (int next = col + 1; next <= t.cols && next - last <= WORTH_A_JUMP; ++next) {
+                if (t.wanted[base + next - 1] == t.shown[base + next - 1]) continue;
+                if (worth_erasing(t, base, next, blanks, to_row_end)) break;
+                last = next;
+            }
+            append_move(out, t, row, col);
+            for (int c = col; c <= last; ++c) {
+                append_glyph(out, t, t.wanted[base + c - 1]);
+                t.shown[base + c - 1] = t.wanted[base + c - 1];
+            }
+            t.cursor_col = last + 1;  // cols + 1: waiting for a wrap that never comes
+            col = last + 1;
+        }
+    }
+}
+
+// The cursor as the frame asks for it: at the print position and shown, or hidden.
+void append_cursor(std::string& out, Terminal& t, const presentation::Frame& frame) {
+    if (frame.cursor_visible) {
+        append_move(out, t, std::clamp(frame.cursor_row, 1, t.rows), std::clamp(frame.cursor_col, 1, t.cols));
+        if (!t.cursor_shown) out += SHOW_CURSOR;
+        t.cursor_shown = true;
+    } else if (t.cursor_shown) {
+        out += HIDE_CURSOR;
+        t.cursor_shown = false;
+    }
+}
+
+// The frame's cells into what the terminal is to show.
+void take_cells(Terminal& t, const presentation::Frame& frame) {
+    const std::size_t size =
+        static_cast<std::size_t>(std::max(frame.rows, 1)) * static_cast<std::size_t>(std::max(frame.cols, 1));
+    if (frame.rows != t.rows || frame.cols != t.cols || t.wanted.size() != size) {
+        t.rows = std::max(frame.rows, 1);
+        t.cols = std::max(frame.cols, 1);
+        t.wanted.assign(size, ' ');
+        forget(t);
+    }
+    if (frame.cleared) std::fill(t.wanted.begin(), t.wanted.end(), ' ');
+    for (const presentation::Run& run : frame.runs) {
+        if (run.row < 1 || run.row > t.rows || run.col < 1) continue;
+        const std::size_t base = row_base(t, run.row);
+        for (int c = run.col; c <= t.cols && c - run.col < std::ssize(run.cells); ++c)
+            t.wanted[base + c - 1] = static_cast<unsigned char>(run.cells[c - run.col]);
+    }
+}
+
+}  // namespace
+
+void forget(Terminal& t) {
+    t.shown_known = false;
+    t.cursor_row = 0;
+    t.cursor_col = 0;
+}
+
+std::string render(Terminal& t, const presentation::Frame& frame) {
+    take_cells(t, frame);
+    std::string cells;
+    if (!t.shown_known ||
+        (frame.cleared && std::count(t.shown.begin(), t.shown.end(), ' ') != std::ssize(t.shown))) {
+        cells += ERASE_SCREEN;
+        t.shown.assign(t.wanted.size(), ' ');
+        t.shown_known = true;
+    }
+    append_changed_cells(cells, t);
+    // A cursor that stays shown is not hidden while the cells are drawn: the few cells of an update go out in
+    // one write, and hiding would cost more bytes than the update itself.
+    std::string out = t.cursor_shown && !frame.cursor_visible ? HIDE_CURSOR : "";
+    if (!out.empty()) t.cursor_shown = false;
+    out += cells;
+    out.append(static_cast<std::size_t>(std::max(frame.bells, 0)), '\a');
+    append_cursor(out, t, frame);
+    return out;
+}
+
+}  // namespace kestrel::renderer

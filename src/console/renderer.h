@@ -1,0 +1,47 @@
+// Frames to the bytes that bring a terminal in line: the changed cells, the shortest cursor moves, erased
+// runs of blanks, the bells and the cursor shown or hidden. Pure: it keeps a shadow of what the terminal
+// shows and hands back bytes; the platform edge writes them.
+//
+// Glyphs go out as UTF-8 (or ASCII), and control sequences only these, each where it is the shortest way:
+//   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
+//   ESC [ n A / B       cursor up / down n rows
+//   ESC [ n C / D       cursor forward / back n columns
+//   CR, LF              column 1; one row down (never from the last row, so nothing scrolls)
+//   ESC [ 2 J           erase the whole screen (after the program's own clears and a resize)
+//   ESC [ K             erase to the end of the row
+//   ESC [ n X           erase n cells from the cursor, which stays
+//   ESC [ ? 25 l / h    hide / show the cursor
+//   BEL                 the bell
+// Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/presentation.h"
+
+namespace kestrel::renderer {
+
+// What the terminal shows, as far as the bytes sent so far tell.
+struct Terminal {
+    bool utf8 = false;  // glyphs go out as UTF-8; otherwise printable ASCII and "?"
+    bool newline_returns =
+        false;  // the terminal's output turns a line feed into carriage return and line feed
+    int rows = 0;
+    int cols = 0;
+    std::vector<unsigned char> wanted;  // what the frames so far ask it to show, row by row
+    std::vector<unsigned char> shown;   // what it shows, when `shown_known`
+    bool shown_known = false;           // false until the first erase, and after forget()
+    bool cursor_shown = true;           // terminals start with the cursor on
+    int cursor_row = 0;                 // where its cursor is; 0 when not known
+    int cursor_col = 0;
+};
+
+// What the terminal shows and where its cursor is are no longer known (after a resize): the next render
+// erases the screen and draws every cell.
+void forget(Terminal& t);
+
+// The bytes for one frame, and the shadow brought up to date as if they were written.
+std::string render(Terminal& t, const presentation::Frame& frame);
+
+}  // namespace kestrel::renderer
