@@ -19,9 +19,6 @@ struct Size {
 // Raw input, hidden cursor, restore registered for every way out. Returns the screen size.
 Size start();
 
-// The locale's encoding is UTF-8.
-bool utf8_locale();
-
 bool output_is_terminal();
 bool input_is_terminal();
 

@@ -2,7 +2,6 @@
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
 // the terminal given back on every way out.
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -11,11 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <string>
 
 #include "console/byte_keys.h"
+#include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
@@ -121,8 +120,7 @@ Size read_size() {
 Size start() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
+    utf8 = encoding::system_encoding() == encoding::Kind::utf8;
     keyboard.decoder.utf8 = utf8;
     shown.utf8 = utf8;
     install_signal_handlers();
@@ -134,9 +132,6 @@ Size start() {
     return output_tty ? read_size() : Size{};
 }
 
-bool utf8_locale() {
-    return utf8;
-}
 bool output_is_terminal() {
     return output_tty;
 }

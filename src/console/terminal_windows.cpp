@@ -330,10 +330,6 @@ Size start() {
     return output_console ? read_size() : Size{};
 }
 
-// Paths are UTF-8 inside the program; the file layer turns them into the system's UTF-16.
-bool utf8_locale() {
-    return true;
-}
 bool output_is_terminal() {
     return output_console;
 }
