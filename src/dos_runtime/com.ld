@@ -1,0 +1,23 @@
+/* KESTREL.COM: one flat image loaded at offset 100h of its segment, the start-up first. */
+ENTRY(_start)
+SECTIONS {
+    . = 0x100;
+    .text : {
+        KEEP(*(.startup))
+        *(.text .text.*)
+    }
+    .rodata : { *(.rodata .rodata.*) }
+    .init_array : {
+        __init_array_start = .;
+        KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+        KEEP(*(.init_array))
+        __init_array_end = .;
+    }
+    .data : { *(.data .data.*) }
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.* COMMON)
+        __bss_end = .;
+    }
+    /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) }
+}

@@ -1,0 +1,48 @@
+// The ends of the program that the standard library's headers call where a hosted program would throw, and
+// exit: each a clear line and status 255, or the status given.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dos_runtime/dos.h"
+#include "dos_runtime/runtime.h"
+
+namespace kestrel::dos_runtime {
+
+void end_with_line(const char* line) {
+    constexpr int STANDARD_ERROR = 2;
+    constexpr char LINE_END[] = "\r\n";
+    dos::Registers r;
+    for (const char* text : {LINE_END, line, LINE_END}) {
+        r = {.ax = dos::ah(0x40),
+             .bx = STANDARD_ERROR,
+             .cx = static_cast<std::uint16_t>(std::strlen(text)),
+             .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(text))};
+        dos::int21(r);
+    }
+    std::exit(255);
+}
+
+}  // namespace kestrel::dos_runtime
+
+extern "C" void exit(int status) noexcept {
+    kestrel::dos::Registers r{.ax = kestrel::dos::ah(0x4c, static_cast<std::uint8_t>(status))};
+    kestrel::dos::int21(r);
+    __builtin_unreachable();
+}
+
+namespace std {
+
+void __throw_length_error(const char*) {
+    kestrel::dos_runtime::end_with_line("KESTREL: text too long");
+}
+
+void __throw_bad_alloc() {
+    kestrel::dos_runtime::end_with_line("KESTREL: not enough memory");
+}
+
+void __throw_bad_array_new_length() {
+    kestrel::dos_runtime::end_with_line("KESTREL: not enough memory");
+}
+
+}  // namespace std
