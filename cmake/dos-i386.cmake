@@ -13,7 +13,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
--fno-asynchronous-unwind-tables -fno-stack-protector -fno-c++-static-destructors -nostdlib \
+-fno-asynchronous-unwind-tables -fno-stack-protector -fno-delete-null-pointer-checks -fno-c++-static-destructors -nostdlib \
 -ffunction-sections -fdata-sections")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")

@@ -2,6 +2,7 @@
 // out. DS and ES stay the program's own segment, as they are in a .COM.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrel::dos {
@@ -31,6 +32,41 @@ inline void int10(Registers& r) {
                  : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
                  :
                  : "memory", "cc");
+}
+
+// An interrupt vector as functions 35h and 25h read and set it.
+struct Vector {
+    std::uint16_t offset = 0;
+    std::uint16_t segment = 0;
+};
+
+inline Vector get_vector(std::uint8_t number) {
+    Vector v;
+    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %1\n\tpop %%es"
+                 : "=b"(v.offset), "=r"(v.segment)
+                 : "a"(static_cast<std::uint16_t>(0x3500 | number))
+                 : "memory", "cc");
+    return v;
+}
+
+inline void set_vector(std::uint8_t number, Vector v) {
+    asm volatile("push %%ds\n\tmov %2, %%ds\n\tint $0x21\n\tpop %%ds"
+                 :
+                 : "a"(static_cast<std::uint16_t>(0x2500 | number)), "d"(v.offset), "r"(v.segment)
+                 : "memory", "cc");
+}
+
+// A handler of the program's own, in its one segment.
+inline Vector vector_to(void (*handler)()) {
+    Vector v;
+    v.offset = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(handler));
+    asm("mov %%cs, %0" : "=r"(v.segment));
+    return v;
+}
+
+// The address of a byte of the program's segment, as DOS takes it in DX, SI or DI.
+inline std::uint16_t near(const void* address) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(address));
 }
 
 constexpr std::uint16_t ah(std::uint8_t function, std::uint8_t al = 0) {

@@ -1,0 +1,263 @@
+// The console on DOS: each frame's runs written straight into video memory with the screen's usual attribute,
+// the cursor placed and shaped through the video BIOS, the bell rung by the BIOS (DOS's standard output may
+// be a file). Keys come through DOS, so that standard input can be redirected: from the console as the PC
+// gives them (a byte, or 0 and the scan code), from a file or device byte by byte in the same forms. While it
+// waits for a key the program gives its time slice back to a multitasker or to DOSBox.
+#include <cstdint>
+
+#include "console/keys.h"
+#include "console/terminal.h"
+#include "dos_runtime/dos.h"
+
+extern "C" {
+extern volatile std::uint8_t kestrel_ctrl_c_seen;
+extern volatile std::uint8_t kestrel_break_seen;
+void kestrel_ctrl_c_handler();
+void kestrel_break_handler();
+}
+
+namespace kestrel::terminal {
+
+namespace {
+
+using dos::ah;
+using dos::far_byte;
+using dos::far_word;
+
+constexpr std::uint16_t BIOS_DATA = 0x40;
+constexpr std::uint16_t ATTRIBUTE = 0x0700;  // light grey on black
+constexpr std::uint16_t HIDDEN_CURSOR = 0x2000;
+constexpr std::uint8_t CTRL_C_VECTOR = 0x23;
+constexpr std::uint8_t BREAK_VECTOR = 0x1B;
+constexpr std::uint16_t STANDARD_INPUT = 0;
+constexpr std::uint16_t STANDARD_OUTPUT = 1;
+
+std::uint16_t video_segment = 0xB800;
+std::uint16_t page_start = 0;  // the active page's offset in video memory
+std::uint8_t page = 0;
+std::uint16_t underline = 0x0607;  // the cursor's shapes, start and end scan line
+std::uint16_t block = 0x0007;
+std::uint16_t shape_at_start = 0x0607;
+Size size;
+
+dos::Vector saved_ctrl_c;
+dos::Vector saved_break;
+std::uint8_t saved_break_checking = 0;
+bool started = false;
+
+bool input_console = true;
+bool output_console = true;
+bool input_ended = false;
+
+// IOCTL 4400h: the handle is a character device and the console's input (bit 0) or output (bit 1) side.
+bool is_console(std::uint16_t handle, std::uint16_t side) {
+    dos::Registers r{.ax = ah(0x44, 0x00), .bx = handle};
+    if (dos::int21(r)) return false;
+    return (r.dx & 0x80) != 0 && (r.dx & side) != 0;
+}
+
+void bios_cursor(std::uint8_t function, std::uint16_t cx, std::uint16_t dx) {
+    dos::Registers r{.ax = ah(function), .bx = static_cast<std::uint16_t>(page << 8), .cx = cx, .dx = dx};
+    dos::int10(r);
+}
+
+void place_cursor(int row, int col) {
+    bios_cursor(0x02, 0, static_cast<std::uint16_t>((row - 1) << 8 | (col - 1)));
+}
+
+void write_cell(int row, int col, unsigned char byte) {
+    const auto cell = static_cast<std::uint16_t>((row - 1) * size.cols + (col - 1));
+    dos::set_far_word(video_segment, static_cast<std::uint16_t>(page_start + cell * 2), ATTRIBUTE | byte);
+}
+
+// Gives the time slice back: to Windows, OS/2 or DOSBox-X through INT 2Fh AX=1680h, and to DOS's idle
+// handlers (TSRs, network shells) through INT 28h.
+void idle() {
+    asm volatile("int $0x2f\n\tint $0x28" : : "a"(0x1680) : "memory", "cc", "bx", "cx", "dx", "si", "di");
+}
+
+// One byte from the console without echo and without DOS's Ctrl-C check (function 06h); false when no key
+// waits.
+bool console_byte(unsigned char& byte) {
+    std::uint16_t ax = ah(0x06);
+    bool none;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccz"(none) : "d"(0xFF) : "memory");
+    byte = static_cast<unsigned char>(ax & 0xFF);
+    return !none;
+}
+
+// One byte of a redirected standard input (function 3Fh); false at its end.
+bool input_byte(unsigned char& byte) {
+    dos::Registers r{.ax = ah(0x3F), .bx = STANDARD_INPUT, .cx = 1, .dx = dos::near(&byte)};
+    return !dos::int21(r) && r.ax == 1;
+}
+
+bool console_key(keys::Key& key) {
+    unsigned char byte = 0;
+    if (console_byte(byte)) {
+        if (byte != 0) {
+            key = keys::ordinary(byte);
+            return true;
+        }
+        // The second half of an extended key follows at once.
+        unsigned char scan = 0;
+        while (!console_byte(scan)) {
+        }
+        // The BIOS puts 0 and 0 for Ctrl-Break after calling INT 1Bh: that is the key itself.
+        if (scan == keys::SCAN_BREAK) kestrel_break_seen = 0;
+        key = keys::extended(scan);
+        return true;
+    }
+    // Keys that DOS or the BIOS took for itself before they reached the buffer.
+    if (kestrel_break_seen != 0) {
+        kestrel_break_seen = 0;
+        key = keys::extended(keys::SCAN_BREAK);
+        return true;
+    }
+    if (kestrel_ctrl_c_seen != 0) {
+        kestrel_ctrl_c_seen = 0;
+        key = keys::ordinary(keys::CTRL_C);
+        return true;
+    }
+    return false;
+}
+
+bool redirected_key(keys::Key& key) {
+    unsigned char byte = 0;
+    if (!input_byte(byte)) return false;
+    if (byte != 0) {
+        key = keys::ordinary(byte);
+        return true;
+    }
+    unsigned char scan = 0;
+    if (!input_byte(scan)) return false;
+    key = keys::extended(scan);
+    return true;
+}
+
+std::uint16_t timer_ticks() {
+    return far_word(BIOS_DATA, 0x6C);
+}
+
+}  // namespace
+
+Size start() {
+    const std::uint8_t mode = far_byte(BIOS_DATA, 0x49);
+    video_segment = mode == 7 ? 0xB000 : 0xB800;
+    if (mode == 7) {
+        underline = 0x0B0C;
+        block = 0x000C;
+    }
+    size.cols = far_word(BIOS_DATA, 0x4A);
+    const std::uint8_t last_row = far_byte(BIOS_DATA, 0x84);  // kept by EGA and VGA only
+    size.rows = last_row == 0 ? 25 : last_row + 1;
+    page_start = far_word(BIOS_DATA, 0x4E);
+    page = far_byte(BIOS_DATA, 0x62);
+    dos::Registers r{.ax = ah(0x03), .bx = static_cast<std::uint16_t>(page << 8)};
+    dos::int10(r);
+    shape_at_start = r.cx;
+
+    input_console = is_console(STANDARD_INPUT, 0x01);
+    output_console = is_console(STANDARD_OUTPUT, 0x02);
+
+    // Ctrl-C is a key of the dialogue: DOS's own check is turned off for the run, and the handlers keep
+    // DOS and the BIOS from ending the program.
+    r = {.ax = ah(0x33, 0x00)};
+    dos::int21(r);
+    saved_break_checking = static_cast<std::uint8_t>(r.dx & 0xFF);
+    r = {.ax = ah(0x33, 0x01), .dx = 0};
+    dos::int21(r);
+    saved_ctrl_c = dos::get_vector(CTRL_C_VECTOR);
+    saved_break = dos::get_vector(BREAK_VECTOR);
+    dos::set_vector(CTRL_C_VECTOR, dos::vector_to(kestrel_ctrl_c_handler));
+    dos::set_vector(BREAK_VECTOR, dos::vector_to(kestrel_break_handler));
+    started = true;
+
+    bios_cursor(0x01, HIDDEN_CURSOR, 0);
+    return size;
+}
+
+bool utf8_locale() {
+    return false;
+}
+
+bool output_is_terminal() {
+    return output_console;
+}
+
+bool input_is_terminal() {
+    return input_console;
+}
+
+void present(const presentation::Frame& frame) {
+    if (frame.cleared) {
+        for (int row = 1; row <= size.rows; ++row) {
+            for (int col = 1; col <= size.cols; ++col)
+                write_cell(row, col, ' ');
+        }
+    }
+    for (const presentation::Run& run : frame.runs) {
+        int col = run.col;
+        for (const char byte : run.cells)
+            write_cell(run.row, col++, static_cast<unsigned char>(byte));
+    }
+    for (int bell = 0; bell < frame.bells; ++bell) {
+        dos::Registers r{.ax = ah(0x0E, 7), .bx = static_cast<std::uint16_t>(page << 8)};
+        dos::int10(r);
+    }
+    place_cursor(frame.cursor_row, frame.cursor_col);
+    bios_cursor(0x01, frame.cursor_visible ? underline : HIDDEN_CURSOR, 0);
+}
+
+bool repaint_wanted() {
+    return false;
+}
+
+bool read_key(keys::Key& key, int wait_ms) {
+    key.clear();
+    if (input_ended) return false;
+    if (!input_console) {
+        if (redirected_key(key)) return true;
+        input_ended = true;
+        return false;
+    }
+    while (!console_key(key)) {
+        if (wait_ms == 0) return true;
+        idle();
+    }
+    return true;
+}
+
+void drop_input() {
+    if (!input_console) return;
+    keys::Key key;
+    while (console_key(key)) {
+    }
+}
+
+void pause_ms(int ms) {
+    // The BIOS clock ticks 18.2 times a second.
+    const std::uint16_t ticks = static_cast<std::uint16_t>(ms * 182 / 10000 + 1);
+    const std::uint16_t begin = timer_ticks();
+    while (static_cast<std::uint16_t>(timer_ticks() - begin) < ticks)
+        idle();
+}
+
+void finish(const screen::Screen& s) {
+    if (!started) return;
+    started = false;
+    place_cursor(s.row, s.col);
+    bios_cursor(0x01, shape_at_start, 0);
+    dos::set_vector(CTRL_C_VECTOR, saved_ctrl_c);
+    dos::set_vector(BREAK_VECTOR, saved_break);
+    dos::Registers r{.ax = ah(0x33, 0x01), .dx = saved_break_checking};
+    dos::int21(r);
+}
+
+void write_raw(std::string_view bytes) {
+    dos::Registers r{.ax = ah(0x40), .bx = STANDARD_OUTPUT, .cx = static_cast<std::uint16_t>(bytes.size()),
+                     .dx = dos::near(bytes.data())};
+    dos::int21(r);
+}
+
+}  // namespace kestrel::terminal
