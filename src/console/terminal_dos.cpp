@@ -31,6 +31,7 @@ constexpr std::uint8_t CTRL_C_VECTOR = 0x23;
 constexpr std::uint8_t BREAK_VECTOR = 0x1B;
 constexpr std::uint16_t STANDARD_INPUT = 0;
 constexpr std::uint16_t STANDARD_OUTPUT = 1;
+constexpr std::uint16_t STANDARD_ERROR = 2;
 
 std::uint16_t video_segment = 0xB800;
 std::uint16_t page_start = 0;  // the active page's offset in video memory
@@ -133,6 +134,13 @@ bool redirected_key(keys::Key& key) {
     if (!input_byte(scan)) return false;
     key = keys::extended(scan);
     return true;
+}
+
+// Function 40h: to a file when the handle was redirected, else to the console through DOS.
+void write_handle(std::uint16_t handle, std::string_view bytes) {
+    dos::Registers r{.ax = ah(0x40), .bx = handle, .cx = static_cast<std::uint16_t>(bytes.size()),
+                     .dx = dos::near(bytes.data())};
+    dos::int21(r);
 }
 
 std::uint16_t timer_ticks() {
@@ -255,9 +263,11 @@ void finish(const screen::Screen& s) {
 }
 
 void write_raw(std::string_view bytes) {
-    dos::Registers r{.ax = ah(0x40), .bx = STANDARD_OUTPUT, .cx = static_cast<std::uint16_t>(bytes.size()),
-                     .dx = dos::near(bytes.data())};
-    dos::int21(r);
+    write_handle(STANDARD_OUTPUT, bytes);
+}
+
+void write_error(std::string_view bytes) {
+    write_handle(STANDARD_ERROR, bytes);
 }
 
 }  // namespace kestrel::terminal

@@ -37,6 +37,14 @@ void __throw_length_error(const char*) {
     kestrel::dos_runtime::end_with_line("KESTREL: text too long");
 }
 
+void __throw_logic_error(const char*) {
+    kestrel::dos_runtime::end_with_line("KESTREL: no such text");
+}
+
+void __throw_out_of_range_fmt(const char*, ...) {
+    kestrel::dos_runtime::end_with_line("KESTREL: position past the end of a text");
+}
+
 void __throw_bad_alloc() {
     kestrel::dos_runtime::end_with_line("KESTREL: not enough memory");
 }

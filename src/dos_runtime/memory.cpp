@@ -34,6 +34,14 @@ int memcmp(const void* left, const void* right, std::size_t count) {
     return 0;
 }
 
+void* memchr(const void* bytes, int byte, std::size_t count) {
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    for (; count > 0; --count, ++b) {
+        if (*b == static_cast<unsigned char>(byte)) return const_cast<unsigned char*>(b);
+    }
+    return nullptr;
+}
+
 std::size_t strlen(const char* text) {
     const char* end = text;
     while (*end != '\0')
