@@ -14,9 +14,9 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-delete-null-pointer-checks -fno-c++-static-destructors -nostdlib \
--ffunction-sections -fdata-sections")
+-ffunction-sections -fdata-sections -flto")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz" CACHE STRING "")
 set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "")
 
 # A .COM is one flat image: the linker script places the start-up at 100h, then code, data and .bss.
