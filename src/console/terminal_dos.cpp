@@ -138,7 +138,9 @@ bool redirected_key(keys::Key& key) {
 
 // Function 40h: to a file when the handle was redirected, else to the console through DOS.
 void write_handle(std::uint16_t handle, std::string_view bytes) {
-    dos::Registers r{.ax = ah(0x40), .bx = handle, .cx = static_cast<std::uint16_t>(bytes.size()),
+    dos::Registers r{.ax = ah(0x40),
+                     .bx = handle,
+                     .cx = static_cast<std::uint16_t>(bytes.size()),
                      .dx = dos::near(bytes.data())};
     dos::int21(r);
 }

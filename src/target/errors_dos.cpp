@@ -34,7 +34,7 @@ constexpr Meaning MEANINGS[] = {
     {32, Error::sharing},
     {33, Error::sharing},
     {34, Error::unknown_media},  // invalid disk change
-    {36, Error::sharing},  // sharing buffer overflow
+    {36, Error::sharing},        // sharing buffer overflow
 };
 
 }  // namespace

@@ -33,7 +33,8 @@ using dos::near;
 
 constexpr std::uint8_t CRITICAL_ERROR = 0x24;
 constexpr std::size_t NAME_LIMIT = 64;
-constexpr std::uint16_t SEARCH_ATTRIBUTES = 0x27;  // read-only, hidden, system, archive; no directory, no label
+constexpr std::uint16_t SEARCH_ATTRIBUTES =
+    0x27;  // read-only, hidden, system, archive; no directory, no label
 constexpr std::uint16_t ACCESS_DENIED = 5;
 // Read and write, write only, read only: the strongest first. From DOS 3 on with "deny none", so that other
 // programs keep their access to the board.
@@ -83,7 +84,9 @@ Failure failure(int code, Step step) {
 // The file pointer to `offset` from the start (`how` 0) or from the end (`how` 2); DX:AX the new position.
 int move(std::int64_t offset, std::uint8_t how, dos::Registers& r) {
     const auto position = static_cast<std::uint32_t>(offset);
-    r = {.ax = ah(0x42, how), .bx = handle, .cx = static_cast<std::uint16_t>(position >> 16),
+    r = {.ax = ah(0x42, how),
+         .bx = handle,
+         .cx = static_cast<std::uint16_t>(position >> 16),
          .dx = static_cast<std::uint16_t>(position & 0xFFFF)};
     return call(r);
 }
@@ -136,7 +139,8 @@ Failure open(const std::string& path) {
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
     dos::Registers r;
     if (const int error = move(offset, 0, r)) return failure(error, Step::seek);
-    r = {.ax = ah(0x3F), .bx = handle, .cx = static_cast<std::uint16_t>(data.size()), .dx = near(data.data())};
+    r = {
+        .ax = ah(0x3F), .bx = handle, .cx = static_cast<std::uint16_t>(data.size()), .dx = near(data.data())};
     if (const int error = call(r)) return failure(error, Step::read);
     count = r.ax;
     return {};
@@ -146,7 +150,8 @@ Failure write_at(std::int64_t offset, std::string_view data, std::size_t& writte
     written = 0;
     dos::Registers r;
     if (const int error = move(offset, 0, r)) return failure(error, Step::seek);
-    r = {.ax = ah(0x40), .bx = handle, .cx = static_cast<std::uint16_t>(data.size()), .dx = near(data.data())};
+    r = {
+        .ax = ah(0x40), .bx = handle, .cx = static_cast<std::uint16_t>(data.size()), .dx = near(data.data())};
     if (const int error = call(r)) return failure(error, Step::write);
     written = r.ax;
     if (written < data.size()) return {Error::disk_full, Step::write};
