@@ -1,0 +1,239 @@
+// KESTREL.COM under DOS, end to end: the screen read back from video memory is compared cell by cell with
+// the screens the POSIX dialogue tests expect, BBS.EXE byte by byte, and the ERRORLEVEL. The main paths run
+// in headless DOSBox 0.74 and again in DOSBox-X; the DOS-only paths (name limits, a directory named BBS.EXE,
+// code page bytes in the tail, a board the emulator may not write) in DOSBox 0.74.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../e2e/board.h"
+#include "../e2e/dialogue.h"
+#include "dos_harness.h"
+
+namespace kestrel {
+namespace {
+
+using namespace dialogue;
+using dos_test::Emulator;
+using dos_test::Outcome;
+using dos_test::Scenario;
+
+const std::string REPORT = "Path/File access error in module KESTREL  at address 2000:0200";
+// The cursor's shape in DOSBox's colour text mode at the start, given back at the end.
+constexpr int UNDERLINE_START = 6;
+constexpr int UNDERLINE_END = 7;
+
+// A drive C: holding KESTREL.COM and a board in its root directory, whose original bytes the checks of the
+// field compare with.
+class DosRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        drive = dos_test::make_drive();
+        board = testing::make_board(STORED);
+        testing::remove_board(board);
+        board.exe = dos_test::put_file(drive, "BBS.EXE", board.original);
+    }
+    void TearDown() override { dos_test::remove_drive(drive); }
+
+    std::filesystem::path drive;
+    testing::Board board;
+};
+
+// Every row of the screen holds exactly these cells: the texts, blanks to the row's end, blank rows below.
+void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows) {
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.rows.size(), 25u) << dos_test::show(outcome);
+    for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
+        std::string expected = i < rows.size() ? rows[i] : "";
+        expected.resize(outcome.rows[i].size(), ' ');
+        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
+    }
+}
+
+// The end of a normal run: the cursor shown again below the credits, in the shape it had at the start.
+void expect_normal_end(const Outcome& outcome) {
+    EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.cursor_row, 8);
+    EXPECT_EQ(outcome.cursor_col, 1);
+    EXPECT_EQ(outcome.cursor_start, UNDERLINE_START);
+    EXPECT_EQ(outcome.cursor_end, UNDERLINE_END);
+}
+
+const std::string LONG_FIRST = "a much longer first answer";
+const std::string N_LOOP_ROW = overlay(NEW_PROMPT + LONG_FIRST, 1, NEW_PROMPT + "short");
+
+// The main paths, the same on both emulators.
+struct MainPath {
+    const char* name;
+    Scenario scenario;
+    std::vector<std::string> screen;
+    std::string field;  // empty: BBS.EXE unchanged
+};
+
+const MainPath MAIN_PATHS[] = {
+    {"TypicalRun",
+     {.tail = "C:\\ hello", .keys = "y"},
+     {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3},
+     fit("HELLO")},
+    {"NLoop",
+     {.tail = "C:\\", .keys = LONG_FIRST + "\rNshort\rY"},
+     {BANNER, OLD_LABEL + STORED, N_LOOP_ROW, CHANGED, CREDITS_1, CREDITS_2, CREDITS_3},
+     fitted("short", 11, 11)},
+    {"Quit",
+     {.tail = "C:\\ HELLO", .keys = "xq"},
+     {BANNER, OLD_LABEL + STORED, "", UNCHANGED, CREDITS_1, CREDITS_2, CREDITS_3},
+     ""},
+};
+
+class MainPaths : public DosRun, public ::testing::WithParamInterface<std::tuple<Emulator, MainPath>> {};
+
+TEST_P(MainPaths, EndWithTheScreenTheFieldAndTheStatusOfThePosixDialogue) {
+    const auto& [emulator, path] = GetParam();
+    const Outcome outcome = dos_test::run(drive, path.scenario, emulator);
+    expect_cells(outcome, path.screen);
+    expect_normal_end(outcome);
+    if (path.field.empty()) {
+        testing::expect_unchanged(board);
+    } else {
+        testing::expect_field(board, path.field);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, MainPaths,
+                         ::testing::Combine(::testing::Values(Emulator::dosbox, Emulator::dosbox_x),
+                                            ::testing::ValuesIn(MAIN_PATHS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Emulator::dosbox ? "DOSBox_"
+                                                                                            : "DOSBoxX_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_F(DosRun, HelpThenTheDirectoryPromptUntilADirectoryHoldsTheBoard) {
+    // The key "x" ends the help screen; "/?" is then a directory without a board, and so is C:\NOWHERE: a
+    // beep and the prompt again over the longer answer; the empty answer is the root of the current drive.
+    const Outcome outcome =
+        dos_test::run(drive, {.tail = "/?", .keys = "xC:\\NOWHERE\r\rhi\rq"}, Emulator::dosbox);
+    const std::string prompt_row = overlay(BANNER, 1, DIRECTORY_PROMPT + "C:\\NOWHERE");
+    expect_cells(outcome, {prompt_row, OLD_LABEL + STORED, NEW_PROMPT + "hi", UNCHANGED, CREDITS_1, CREDITS_2,
+                           CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_unchanged(board);
+}
+
+TEST_F(DosRun, ShortBoardGivesZeroBytesAndTheWriteExtendsIt) {
+    // The file ends 7 bytes into the field.
+    board.original.resize(testing::FIELD_OFFSET + 7);
+    dos_test::put_file(drive, "BBS.EXE", board.original);
+    const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ HELLO", .keys = "y"}, Emulator::dosbox);
+    const std::string stored = STORED.substr(0, 7) + std::string(20, '\0');
+    expect_cells(outcome, {BANNER, OLD_LABEL + stored, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    const std::string now = testing::read_file(board.exe);
+    EXPECT_EQ(now.size(), testing::FIELD_OFFSET + testing::FIELD_WIDTH);
+    EXPECT_EQ(now.substr(0, testing::FIELD_OFFSET), board.original.substr(0, testing::FIELD_OFFSET));
+    EXPECT_EQ(now.substr(testing::FIELD_OFFSET), fit("HELLO"));
+}
+
+TEST_F(DosRun, NameOfSixtyFourBytesIsSearchedFor) {
+    // "C:\" + six names of eight letters + "\BBS.EXE": 64 bytes.
+    const std::string dir = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
+    ASSERT_EQ((dir + "\\BBS.EXE").size(), 64u);
+    const std::string deep = "        THE DEEP BOARD     ";
+    testing::Board deep_board = testing::make_board(deep, 140000, "BBS.EXE", 2);
+    testing::remove_board(deep_board);
+    deep_board.exe = dos_test::put_file(drive, dir.substr(3) + "\\BBS.EXE", deep_board.original);
+    const Outcome outcome = dos_test::run(drive, {.tail = dir + " HI", .keys = "y"}, Emulator::dosbox);
+    expect_cells(outcome, {BANNER, OLD_LABEL + deep, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(deep_board, fit("HI"));
+    testing::expect_unchanged(board);
+}
+
+// Directories from the tail that hold no board the search can accept: the directory prompt follows, and the
+// message of the tail is kept.
+struct NoBoard {
+    const char* name;
+    std::string directory;   // as the tail names it
+    std::string board_path;  // what is made there: a board, or a folder
+    bool folder;
+};
+
+const NoBoard NO_BOARDS[] = {
+    // One byte over the limit: 65 bytes, never searched for, although the board is there.
+    {"NameOfSixtyFiveBytes", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFF.X",
+     "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFF.X\\BBS.EXE", false},
+    {"DirectoryNamedBbsExe", "C:\\BOARD", "BOARD\\BBS.EXE", true},
+};
+
+class NoBoardThere : public DosRun, public ::testing::WithParamInterface<NoBoard> {};
+
+TEST_P(NoBoardThere, BringsTheDirectoryPromptAndKeepsTheMessage) {
+    const NoBoard& c = GetParam();
+    ASSERT_EQ(c.directory.size() + 8 > 64, !c.folder);
+    testing::Board other = testing::make_board("        ANOTHER BOARD      ", 140000, "BBS.EXE", 3);
+    testing::remove_board(other);
+    if (c.folder) {
+        std::filesystem::create_directories(drive / "BOARD" / "BBS.EXE");
+    } else {
+        other.exe = dos_test::put_file(drive, c.board_path, other.original);
+    }
+    const Outcome outcome =
+        dos_test::run(drive, {.tail = c.directory + " HI", .keys = "C:\\\ry"}, Emulator::dosbox);
+    expect_cells(outcome, {overlay(BANNER, 1, DIRECTORY_PROMPT + "C:\\"), OLD_LABEL + STORED, "", CHANGED,
+                           CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("HI"));
+    if (!c.folder) testing::expect_unchanged(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, NoBoardThere, ::testing::ValuesIn(NO_BOARDS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DosRun, CodePageBytesOfTheTailGoIntoTheFieldAsTheyAre) {
+    // A-umlaut, o-umlaut, e-acute, a box corner: the tail is code page 437 already; only a to z change.
+    const std::string message = "\x8e\x94\x82\xc9 ok";
+    const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ " + message, .keys = "y"}, Emulator::dosbox);
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("\x8e\x94\x82\xc9 OK"));
+}
+
+TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
+    // Esc: one of the control bytes that a batch line carries through to the command tail.
+    const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ BAD\x1bLINE", .keys = "y"}, Emulator::dosbox);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.status, 2) << dos_test::show(outcome);
+    testing::expect_unchanged(board);
+}
+
+// A board that the user running DOSBox may not write: DOSBox opens it for reading and writing with error 5,
+// the open settles for reading only, the stored line is shown, and the confirmed write ends the run with the
+// report, on the screen or, redirected, in OUT.TXT.
+class ReadOnlyBoard : public DosRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
+    if (geteuid() != 0) GTEST_SKIP() << "dropping to an unprivileged user needs root";
+    const bool redirected = GetParam();
+    ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
+    const Outcome outcome = dos_test::run(
+        drive, {.tail = "C:\\ HELLO", .keys = "y", .output_to_file = redirected, .unprivileged = true},
+        Emulator::dosbox);
+    if (redirected) {
+        expect_cells(outcome, {BANNER, OLD_LABEL + STORED});
+        EXPECT_EQ(outcome.output, "\r\n" + REPORT + "\r\n");
+    } else {
+        // The tidied rows, then the report from the row below the print position; no key wait, as standard
+        // input is a file.
+        expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT});
+    }
+    EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OutputRedirected" : "OutputOnScreen"; });
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,125 @@
+// Runs one DOS test scenario in DOSBox-X, as the npm package `emulators` ships it, headless in Node:
+//   node dosbox_x.js DRIVE PRESSES
+// DRIVE is the folder that is drive C: (its files go in; what the run leaves comes back into it); PRESSES
+// holds keyboard steps, one a line, pressed once RUN.BAT has started KESTREL. The run ends when the batch
+// writes DONE.TXT. Exit status 0 when it did, 1 when it did not, 3 when the emulator itself crashed.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+const dist = process.env.KESTREL_EMULATORS;
+require(path.join(dist, "emulators.js"));
+const emulators = globalThis.emulators;
+emulators.pathPrefix = dist + "/";
+
+const [drive, pressesFile] = process.argv.slice(2);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const CRASHED = 3;
+
+const conf = [
+  "[sdl]", "autolock=false", "[dosbox]", "machine=svga_s3", "[cpu]", "cycles=max", "[mixer]", "nosound=true",
+  "[speaker]", "pcspeaker=false", "[autoexec]", "mount c .", "c:", "CALL RUN.BAT", "",
+].join("\n");
+
+// Key codes of the emulator's keyboard (GLFW's numbering).
+const KEYS = {
+  enter: 257, esc: 256, tab: 258, backspace: 259, insert: 260, delete: 261, right: 262, left: 263, down: 264,
+  up: 265, home: 268, end: 269, pause: 284, ctrl: 341, space: 32,
+};
+
+function codeOf(character) {
+  const c = character.toUpperCase();
+  if (c === " ") return KEYS.space;
+  if (/[A-Z0-9]/.test(c)) return c.charCodeAt(0);
+  throw new Error("no key for " + character);
+}
+
+async function press(ci, step) {
+  const [what, ...rest] = step.split(" ");
+  const arg = rest.join(" ");
+  if (what === "type") {
+    for (const character of arg) {
+      ci.simulateKeyPress(codeOf(character));
+      await sleep(60);
+    }
+  } else if (what === "key") {
+    ci.simulateKeyPress(KEYS[arg]);
+  } else if (what === "ctrl") {
+    ci.sendKeyEvent(KEYS.ctrl, true);
+    await sleep(60);
+    ci.simulateKeyPress(arg === "end" || arg === "left" || arg === "right" ? KEYS[arg] : codeOf(arg));
+    await sleep(60);
+    ci.sendKeyEvent(KEYS.ctrl, false);
+  } else if (what === "ctrl-break") {
+    ci.sendKeyEvent(KEYS.ctrl, true);
+    await sleep(60);
+    ci.simulateKeyPress(KEYS.pause);
+    await sleep(60);
+    ci.sendKeyEvent(KEYS.ctrl, false);
+  } else if (what === "wait") {
+    await sleep(Number(arg));
+    return;
+  }
+  await sleep(150);
+}
+
+function listFiles(folder, prefix = "") {
+  const files = [];
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+    const name = prefix + entry.name;
+    if (entry.isDirectory()) files.push(...listFiles(path.join(folder, entry.name), name + "/"));
+    // A fresh copy each: a Buffer from Node's shared pool would arrive as the whole pool.
+    else files.push({ path: name, contents: new Uint8Array(fs.readFileSync(path.join(folder, entry.name))) });
+  }
+  return files;
+}
+
+async function hasFile(ci, name) {
+  const tree = await ci.fsTree();
+  return (tree.nodes || []).some((node) => node.name === name);
+}
+
+async function bringBack(ci, node, prefix) {
+  for (const child of node.nodes || []) {
+    if (child.name === ".jsdos") continue;
+    const name = prefix + child.name;
+    if (child.nodes) {
+      fs.mkdirSync(path.join(drive, name), { recursive: true });
+      await bringBack(ci, child, name + "/");
+    } else {
+      fs.writeFileSync(path.join(drive, name), await ci.fsReadFile(name));
+    }
+  }
+}
+
+async function main() {
+  const steps = fs.readFileSync(pressesFile, "utf8").split("\n").filter((line) => line.length > 0);
+  const ci = await emulators.dosboxXNode([{ dosboxConf: conf, jsdosConf: { version: "8" } }, ...listFiles(drive)]);
+  let started = false;
+  for (let i = 0; i < 200 && !started; i++) {
+    await sleep(50);
+    started = await hasFile(ci, "STARTED.TXT");
+  }
+  if (started && steps.length > 0) {
+    await sleep(400);  // KESTREL loads and draws its first screen
+    for (const step of steps) await press(ci, step);
+  }
+  let done = false;
+  for (let i = 0; i < 300 && !done; i++) {
+    await sleep(50);
+    done = await hasFile(ci, "DONE.TXT");
+  }
+  await bringBack(ci, await ci.fsTree(), "");
+  await ci.exit();
+  return done ? 0 : 1;
+}
+
+process.on("uncaughtException", (error) => {
+  console.error(String(error && error.stack ? error.stack : error));
+  process.exit(/null function or function signature mismatch/.test(String(error)) ? CRASHED : 1);
+});
+process.on("unhandledRejection", (error) => {
+  console.error(String(error && error.stack ? error.stack : error));
+  process.exit(/null function or function signature mismatch/.test(String(error)) ? CRASHED : 1);
+});
+main().then((status) => process.exit(status));
