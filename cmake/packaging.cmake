@@ -22,6 +22,12 @@ add_custom_command(
 add_custom_target(kestrel_manual_gz ALL DEPENDS ${KESTREL_MANUAL_GZ})
 install(FILES ${KESTREL_MANUAL_GZ} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual_gz EXCLUDE_FROM_ALL)
 
+# KESTREL.COM, for a sysop to copy onto a DOS drive, when the build-dos tree has made it (scripts/build-dos):
+# the same file in the package of every architecture.
+if(KESTREL_DOS_BUILD)
+  install(FILES ${KESTREL_DOS_BUILD}/KESTREL.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrel COMPONENT dos)
+endif()
+
 set(KESTREL_PACKAGE_MAINTAINER "KESTREL developers <kestrel@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -47,6 +53,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS
     ${CMAKE_BINARY_DIR} ${PROJECT_NAME} program /
     ${CMAKE_BINARY_DIR} ${PROJECT_NAME} manual_gz /)
+if(KESTREL_DOS_BUILD)
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} ${PROJECT_NAME} dos /)
+endif()
 # Directories as Debian ships them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -5,6 +5,7 @@ set -euo pipefail
 build_dir=$1
 source_dir=$2
 package_dir=$3
+dos_build=${4:-}  # the build-dos tree, when KESTREL.COM was built
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,6 +32,8 @@ grep -qxF libc6 <<<"$depends_names" || fail "Depends does not name libc6: $depen
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$(printf '%s\n' ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1.gz)
+# With KESTREL.COM built, the package ships it too.
+[ -z "$dos_build" ] || expected=$(printf '%s\n' "$expected" ./usr/share/kestrel/KESTREL.COM | sort)
 [ "$files" = "$expected" ] || fail "the package holds $(echo $files), not $(echo $expected)"
 
 dpkg-deb -x "$deb" "$work/root"
@@ -39,6 +42,8 @@ dpkg-deb -x "$deb" "$work/root"
 if readelf -d "$work/root/usr/bin/kestrel" | grep -q 'NEEDED.*libstdc++'; then
     grep -qxF libstdc++6 <<<"$depends_names" || fail "Depends does not name libstdc++6: $depends"
 fi
+[ -z "$dos_build" ] || cmp -s "$work/root/usr/share/kestrel/KESTREL.COM" "$dos_build/KESTREL.COM" ||
+    fail "the packaged KESTREL.COM is not the one built"
 zcat "$work/root/usr/share/man/man1/kestrel.1.gz" | cmp -s - "$source_dir/man/kestrel.1" ||
     fail "the packaged manual page is not man/kestrel.1"
 echo "$(basename "$deb"): Depends: $depends"
