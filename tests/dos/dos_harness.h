@@ -2,7 +2,8 @@
 // board, a key file and a RUN.BAT that runs KESTREL with standard input from the key file, records its
 // ERRORLEVEL and then runs DUMP.COM, which reads the text screen and the cursor back from video memory.
 // Headless DOSBox 0.74 mounts the folder; DOSBox-X (the npm package `emulators`, in Node) is handed the
-// files and gives back what the run left. Every run is bounded in time, and only the emulator the harness
+// files and gives back what the run left, and mounts a subfolder D, when there is one, as the read-only
+// drive D:. Every run is bounded in time, and only the emulator the harness
 // started is ended, by its process id.
 #pragma once
 
@@ -15,8 +16,8 @@ namespace kestrel::dos_test {
 enum class Emulator { dosbox, dosbox_x };
 
 struct Scenario {
-    std::string tail;             // the command line after "KESTREL"
-    std::string keys;             // standard input, from KEYS.TXT
+    std::string tail = {};        // the command line after "KESTREL"
+    std::string keys = {};        // standard input, from KEYS.TXT
     bool console_input = false;   // no redirection: keys only through `presses` (DOSBox-X)
     bool output_to_file = false;  // standard output into OUT.TXT
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl

@@ -208,18 +208,26 @@ TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
     testing::expect_unchanged(board);
 }
 
-// A board that the user running DOSBox may not write: DOSBox opens it for reading and writing with error 5,
-// the open settles for reading only, the stored line is shown, and the confirmed write ends the run with the
-// report, on the screen or, redirected, in OUT.TXT.
-class ReadOnlyBoard : public DosRun, public ::testing::WithParamInterface<bool> {};
+// A board that may not be written: in DOSBox 0.74 the user running it lacks write permission for the host
+// file (DOSBox opens it for reading and writing with error 5), in DOSBox-X it lies on a drive mounted
+// read-only. The open settles for reading only, the stored line is shown, and the confirmed write ends the
+// run with the report, on the screen or, redirected, in OUT.TXT.
+class ReadOnlyBoard : public DosRun, public ::testing::WithParamInterface<std::tuple<Emulator, bool>> {};
 
 TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
-    if (geteuid() != 0) GTEST_SKIP() << "dropping to an unprivileged user needs root";
-    const bool redirected = GetParam();
-    ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
-    const Outcome outcome = dos_test::run(
-        drive, {.tail = "C:\\ HELLO", .keys = "y", .output_to_file = redirected, .unprivileged = true},
-        Emulator::dosbox);
+    const auto [emulator, redirected] = GetParam();
+    Scenario scenario{.tail = "C:\\ HELLO", .keys = "y", .output_to_file = redirected};
+    if (emulator == Emulator::dosbox) {
+        if (geteuid() != 0) GTEST_SKIP() << "dropping to an unprivileged user needs root";
+        ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
+        scenario.unprivileged = true;
+    } else {
+        std::filesystem::create_directory(drive / "D");
+        std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
+        board.exe = drive / "D" / "BBS.EXE";
+        scenario.tail = "D:\\ HELLO";
+    }
+    const Outcome outcome = dos_test::run(drive, scenario, emulator);
     if (redirected) {
         expect_cells(outcome, {BANNER, OLD_LABEL + STORED});
         EXPECT_EQ(outcome.output, "\r\n" + REPORT + "\r\n");
@@ -232,8 +240,33 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
     testing::expect_unchanged(board);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "OutputRedirected" : "OutputOnScreen"; });
+INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard,
+                         ::testing::Combine(::testing::Values(Emulator::dosbox, Emulator::dosbox_x),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Emulator::dosbox ? "DOSBox_"
+                                                                                            : "DOSBoxX_") +
+                                    (std::get<1>(info.param) ? "OutputRedirected" : "OutputOnScreen");
+                         });
+
+// The real keyboard of DOSBox-X: the console's keys as the PC gives them (extended keys, Ctrl-C, Ctrl-Break)
+// while the program waits, giving its time slice back; the line editor's keys; Ctrl-Break and Ctrl-C at the
+// question do nothing, Ctrl-C at the prompt breaks off the run, and the key wait of an interactive console
+// follows.
+TEST_F(DosRun, KeyboardThroughDosBoxX) {
+    Scenario scenario{.tail = "C:\\", .console_input = true};
+    scenario.presses = {"type hello world", "ctrl left", "ctrl end",      "key insert", "key home",
+                        "type my ",         "key end",   "key backspace", "key enter",  "wait 300",
+                        "ctrl-break",       "ctrl c",    "wait 300",      "type n",     "type bye",
+                        "ctrl c",           "wait 500",  "type x"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    const std::string prompt_row = overlay(NEW_PROMPT + "my hello", 1, NEW_PROMPT + "bye*Break*");
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, prompt_row, HIT_ANY_KEY});
+    EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.cursor_row, 5);
+    EXPECT_EQ(outcome.cursor_col, 1);
+    testing::expect_unchanged(board);
+}
 
 }  // namespace
 }  // namespace kestrel

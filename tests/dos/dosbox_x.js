@@ -2,7 +2,8 @@
 //   node dosbox_x.js DRIVE PRESSES
 // DRIVE is the folder that is drive C: (its files go in; what the run leaves comes back into it); PRESSES
 // holds keyboard steps, one a line, pressed once RUN.BAT has started KESTREL. The run ends when the batch
-// writes DONE.TXT. Exit status 0 when it did, 1 when it did not, 3 when the emulator itself crashed.
+// writes DONE.TXT. A subfolder D is drive D:, mounted read-only. Exit status 0 when the run ended, 1 when it
+// did not, 3 when the emulator itself crashed.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -16,9 +17,10 @@ const [drive, pressesFile] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CRASHED = 3;
 
+const readOnlyDrive = fs.existsSync(path.join(drive, "D")) ? ["mount -ro d D"] : [];
 const conf = [
   "[sdl]", "autolock=false", "[dosbox]", "machine=svga_s3", "[cpu]", "cycles=max", "[mixer]", "nosound=true",
-  "[speaker]", "pcspeaker=false", "[autoexec]", "mount c .", "c:", "CALL RUN.BAT", "",
+  "[speaker]", "pcspeaker=false", "[autoexec]", "mount c .", ...readOnlyDrive, "c:", "CALL RUN.BAT", "",
 ].join("\n");
 
 // Key codes of the emulator's keyboard (GLFW's numbering).
