@@ -21,10 +21,13 @@ bool started = false;
 bool cursor_visible = false;
 keys::Key waiting_key;  // a key that await_key saw and left for poll_key
 shadow::Shadow handed;  // what the terminal was last handed
+bool insert_mode = false;  // a typed line waits for its next key in insert mode
 
 // Hands the terminal what changed since the last present, with the cursor shown when `visible`.
 void present(bool visible) {
-    terminal::present(shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted()));
+    presentation::Frame frame = shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted());
+    frame.insert_mode = insert_mode;
+    terminal::present(frame);
 }
 
 // The screen as it is to stand during the wait, then the next key; false at the end of the input. A wait
@@ -86,7 +89,10 @@ std::string read_line(std::string_view prompt) {
     line_editor::Edit edit = line_editor::begin(the_screen);
     for (;;) {
         // The cursor shows at the editing point while the line waits for a key.
-        switch (line_editor::apply_key(edit, the_screen, next_key_or_break(true))) {
+        insert_mode = edit.insert_mode;
+        const keys::Key key = next_key_or_break(true);
+        insert_mode = false;
+        switch (line_editor::apply_key(edit, the_screen, key)) {
             case line_editor::Outcome::editing:
                 break;
             case line_editor::Outcome::refused:
@@ -170,12 +176,20 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         found.position = position;
         std::size_t length = 1;
         const auto byte = static_cast<unsigned char>(text[pos]);
+        if (kind == encoding::Kind::cp437) {
+            // Every byte is a character of code page 437 already; only a control byte cannot be stored.
+            found.bytes = text.substr(pos++, 1);
+            found.code_point = byte;
+            found.control = byte < 0x20 || byte == 0x7F;
+            if (found.control) return found;
+            continue;
+        }
         if (kind == encoding::Kind::utf8) {
             const cp437::Utf8Character character = cp437::next_utf8(text, pos);
             length = character.length;
             found.code_point = character.code_point;
-        } else if (kind == encoding::Kind::cp437 || byte < 0x80) {
-            found.code_point = byte < 0x80 ? char32_t{byte} : cp437::to_unicode(byte);
+        } else if (byte < 0x80) {
+            found.code_point = char32_t{byte};
         }
         found.bytes = text.substr(pos, length);
         pos += length;

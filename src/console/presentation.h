@@ -26,6 +26,8 @@ struct Frame {
     bool cursor_visible = false;
     int cursor_row = 1;  // the print position; where the cursor stands when it is shown
     int cursor_col = 1;
+    // A typed line waits in insert mode: where the edge shapes the cursor, a block instead of the underline.
+    bool insert_mode = false;
 };
 
 }  // namespace kestrel::presentation

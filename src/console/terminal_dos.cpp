@@ -216,7 +216,8 @@ void present(const presentation::Frame& frame) {
         dos::int10(r);
     }
     place_cursor(frame.cursor_row, frame.cursor_col);
-    bios_cursor(0x01, frame.cursor_visible ? underline : HIDDEN_CURSOR, 0);
+    const std::uint16_t shape = frame.insert_mode ? block : underline;
+    bios_cursor(0x01, frame.cursor_visible ? shape : HIDDEN_CURSOR, 0);
 }
 
 bool repaint_wanted() {
