@@ -51,7 +51,10 @@ std::string run_bat(const Scenario& scenario) {
     if (!scenario.tail.empty()) command += " " + scenario.tail;
     if (!scenario.console_input) command += " < KEYS.TXT";
     if (scenario.output_to_file) command += " > OUT.TXT";
-    std::vector<std::string> lines = {"@ECHO OFF", "ECHO X> STARTED.TXT", command};
+    std::vector<std::string> lines = {"@ECHO OFF"};
+    if (!scenario.dos_version.empty()) lines.push_back("VER SET " + scenario.dos_version);
+    lines.push_back("ECHO X> STARTED.TXT");
+    lines.push_back(command);
     for (const char* level : {"255", "2", "1"}) {
         lines.push_back(std::string("IF ERRORLEVEL ") + level + " GOTO S" + level);
     }

@@ -23,7 +23,8 @@ struct Scenario {
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
     // LETTER", "ctrl-break", "wait MS".
     std::vector<std::string> presses = {};
-    bool unprivileged = false;  // DOSBox runs as nobody, who may not write a file the run keeps root's
+    std::string dos_version = {};  // "MAJOR MINOR" for DOSBox's VER SET; empty: its own 5.00
+    bool unprivileged = false;     // DOSBox runs as nobody, who may not write a file the run keeps root's
 };
 
 struct Outcome {

@@ -110,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(Dos, MainPaths,
                                     std::get<1>(info.param).name;
                          });
 
+// Older DOS versions: 2.11 has no sharing modes and no extended errors, and before 3.30 there is no commit,
+// so the write is put on the disk by closing a duplicate of the handle.
+class OlderDos : public DosRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OlderDos, WritesTheFieldAsDosFiveDoes) {
+    const Outcome outcome = dos_test::run(
+        drive, {.tail = "C:\\ hello", .keys = "y", .dos_version = GetParam()}, Emulator::dosbox);
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("HELLO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, OlderDos, ::testing::Values("2 11", "3 10"), [](const auto& info) {
+    std::string name = std::string("Dos_") + info.param;
+    name[name.find(' ')] = '_';
+    return name;
+});
+
 TEST_F(DosRun, HelpThenTheDirectoryPromptUntilADirectoryHoldsTheBoard) {
     // The key "x" ends the help screen; "/?" is then a directory without a board, and so is C:\NOWHERE: a
     // beep and the prompt again over the longer answer; the empty answer is the root of the current drive.
