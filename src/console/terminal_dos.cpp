@@ -4,6 +4,7 @@
 // gives them (a byte, or 0 and the scan code), from a file or device byte by byte in the same forms. While it
 // waits for a key the program gives its time slice back to a multitasker or to DOSBox.
 #include <cstdint>
+#include <cstdlib>
 
 #include "console/keys.h"
 #include "console/terminal.h"
@@ -74,7 +75,8 @@ void write_cell(int row, int col, unsigned char byte) {
 // Gives the time slice back: to Windows, OS/2 or DOSBox-X through INT 2Fh AX=1680h, and to DOS's idle
 // handlers (TSRs, network shells) through INT 28h.
 void idle() {
-    asm volatile("int $0x2f\n\tint $0x28" : : "a"(0x1680) : "memory", "cc", "bx", "cx", "dx", "si", "di");
+    std::uint16_t ax = 0x1680;
+    asm volatile("int $0x2f\n\tint $0x28" : "+a"(ax) : : "memory", "cc", "bx", "cx", "dx", "si", "di");
 }
 
 // One byte from the console without echo and without DOS's Ctrl-C check (function 06h); false when no key
@@ -149,6 +151,18 @@ std::uint16_t timer_ticks() {
     return far_word(BIOS_DATA, 0x6C);
 }
 
+// Puts back what start() changed, on every way out: the Ctrl-C and Ctrl-Break vectors (DOS itself restores
+// only the first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
+void restore() {
+    if (!started) return;
+    started = false;
+    bios_cursor(0x01, shape_at_start, 0);
+    dos::set_vector(CTRL_C_VECTOR, saved_ctrl_c);
+    dos::set_vector(BREAK_VECTOR, saved_break);
+    dos::Registers r{.ax = ah(0x33, 0x01), .dx = saved_break_checking};
+    dos::int21(r);
+}
+
 }  // namespace
 
 Size start() {
@@ -182,6 +196,7 @@ Size start() {
     dos::set_vector(CTRL_C_VECTOR, dos::vector_to(kestrel_ctrl_c_handler));
     dos::set_vector(BREAK_VECTOR, dos::vector_to(kestrel_break_handler));
     started = true;
+    std::atexit(restore);
 
     bios_cursor(0x01, HIDDEN_CURSOR, 0);
     return size;
@@ -256,13 +271,8 @@ void pause_ms(int ms) {
 
 void finish(const screen::Screen& s) {
     if (!started) return;
-    started = false;
     place_cursor(s.row, s.col);
-    bios_cursor(0x01, shape_at_start, 0);
-    dos::set_vector(CTRL_C_VECTOR, saved_ctrl_c);
-    dos::set_vector(BREAK_VECTOR, saved_break);
-    dos::Registers r{.ax = ah(0x33, 0x01), .dx = saved_break_checking};
-    dos::int21(r);
+    restore();
 }
 
 void write_raw(std::string_view bytes) {

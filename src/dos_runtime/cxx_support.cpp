@@ -25,7 +25,24 @@ void end_with_line(const char* line) {
 
 }  // namespace kestrel::dos_runtime
 
+namespace {
+
+// The functions that exit runs first, the last registered first, as the C library runs them: the console
+// puts the interrupt vectors back that DOS would not.
+constexpr int AT_EXIT_SLOTS = 4;
+void (*at_exit[AT_EXIT_SLOTS])();
+int at_exit_count = 0;
+
+}  // namespace
+
+extern "C" int atexit(void (*function)()) noexcept {
+    if (at_exit_count == AT_EXIT_SLOTS) return -1;
+    at_exit[at_exit_count++] = function;
+    return 0;
+}
+
 extern "C" void exit(int status) noexcept {
+    while (at_exit_count > 0) at_exit[--at_exit_count]();
     kestrel::dos::Registers r{.ax = kestrel::dos::ah(0x4c, static_cast<std::uint8_t>(status))};
     kestrel::dos::int21(r);
     __builtin_unreachable();
