@@ -42,7 +42,8 @@ extern "C" int atexit(void (*function)()) noexcept {
 }
 
 extern "C" void exit(int status) noexcept {
-    while (at_exit_count > 0) at_exit[--at_exit_count]();
+    while (at_exit_count > 0)
+        at_exit[--at_exit_count]();
     kestrel::dos::Registers r{.ax = kestrel::dos::ah(0x4c, static_cast<std::uint8_t>(status))};
     kestrel::dos::int21(r);
     __builtin_unreachable();

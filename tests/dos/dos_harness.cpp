@@ -53,6 +53,9 @@ std::string run_bat(const Scenario& scenario) {
     if (scenario.output_to_file) command += " > OUT.TXT";
     std::vector<std::string> lines = {"@ECHO OFF"};
     if (!scenario.dos_version.empty()) lines.push_back("VER SET " + scenario.dos_version);
+    // The vectors as KESTREL finds them.
+    lines.push_back("DUMP");
+    lines.push_back("REN SCREEN.DAT BEFORE.DAT");
     lines.push_back("ECHO X> STARTED.TXT");
     lines.push_back(command);
     for (const char* level : {"255", "2", "1"}) {
@@ -160,6 +163,23 @@ void run_dosbox_x(const fs::path& drive, const Scenario& scenario, const fs::pat
     }
 }
 
+constexpr int VECTOR_NUMBERS = 6;
+
+std::vector<unsigned> read_vectors(std::istringstream& header) {
+    std::vector<unsigned> vectors(VECTOR_NUMBERS);
+    for (unsigned& number : vectors)
+        header >> number;
+    return vectors;
+}
+
+void parse_before(const std::string& dump, Outcome& outcome) {
+    std::istringstream header(dump.substr(0, dump.find("\r\n")));
+    int skipped = 0;
+    for (int field = 0; field < 6; ++field)
+        header >> skipped;
+    outcome.vectors_before = read_vectors(header);
+}
+
 void parse_screen(const std::string& dump, Outcome& outcome) {
     const std::size_t end = dump.find("\r\n");
     if (end == std::string::npos) return;
@@ -168,6 +188,7 @@ void parse_screen(const std::string& dump, Outcome& outcome) {
     int cols = 0;
     header >> rows >> cols >> outcome.cursor_row >> outcome.cursor_col >> outcome.cursor_start >>
         outcome.cursor_end;
+    outcome.vectors_after = read_vectors(header);
     const std::string cells = dump.substr(end + 2);
     if (rows <= 0 || cols <= 0 || cells.size() < static_cast<std::size_t>(rows * cols)) return;
     for (int row = 0; row < rows; ++row)
@@ -215,6 +236,7 @@ Outcome run(const fs::path& drive, const Scenario& scenario, Emulator emulator) 
     Outcome outcome;
     outcome.log = read_file(home / "emulator.log");
     if (!fs::exists(drive / "DONE.TXT")) return outcome;
+    parse_before(read_file(drive / "BEFORE.DAT"), outcome);
     parse_screen(read_file(drive / "SCREEN.DAT"), outcome);
     const std::string status = read_file(drive / "STATUS.TXT");
     if (!status.empty()) outcome.status = std::atoi(status.c_str());

@@ -34,6 +34,9 @@ struct Outcome {
     int cursor_col = 0;
     int cursor_start = 0;  // the cursor's scan lines; a start of 32 or more hides it
     int cursor_end = 0;
+    // INT 1Bh, 23h and 24h (segment and offset each) before KESTREL ran and after it ended.
+    std::vector<unsigned> vectors_before;
+    std::vector<unsigned> vectors_after;
     int status = -1;     // ERRORLEVEL: 0, 1, 2 or 255, -1 when none of these
     std::string output;  // OUT.TXT, when standard output went there
     std::string log;     // what the emulator said, for a failure's message

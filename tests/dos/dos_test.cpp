@@ -52,8 +52,15 @@ void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows) 
     }
 }
 
+// Whatever way the run ended, the Ctrl-Break, Ctrl-C and critical-error vectors are as KESTREL found them.
+void expect_vectors_back(const Outcome& outcome) {
+    EXPECT_EQ(outcome.vectors_after.size(), 6u);
+    EXPECT_EQ(outcome.vectors_after, outcome.vectors_before);
+}
+
 // The end of a normal run: the cursor shown again below the credits, in the shape it had at the start.
 void expect_normal_end(const Outcome& outcome) {
+    expect_vectors_back(outcome);
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_EQ(outcome.cursor_row, 8);
     EXPECT_EQ(outcome.cursor_col, 1);
@@ -223,6 +230,7 @@ TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
     const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ BAD\x1bLINE", .keys = "y"}, Emulator::dosbox);
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     EXPECT_EQ(outcome.status, 2) << dos_test::show(outcome);
+    expect_vectors_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -255,6 +263,7 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
         expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT});
     }
     EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
+    expect_vectors_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -283,6 +292,7 @@ TEST_F(DosRun, KeyboardThroughDosBoxX) {
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_EQ(outcome.cursor_row, 5);
     EXPECT_EQ(outcome.cursor_col, 1);
+    expect_vectors_back(outcome);
     testing::expect_unchanged(board);
 }
 

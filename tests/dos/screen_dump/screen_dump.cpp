@@ -44,6 +44,11 @@ int main(int, char**) {
     const unsigned header[] = {rows, cols, (place >> 8) + 1, (place & 0xFF) + 1, shape >> 8, shape & 0xFF};
     for (const unsigned value : header)
         append_number(out, value);
+    for (const std::uint8_t vector : {0x1B, 0x23, 0x24}) {
+        const kestrel::dos::Vector v = kestrel::dos::get_vector(vector);
+        append_number(out, v.segment);
+        append_number(out, v.offset);
+    }
     out += "\r\n";
     for (unsigned cell = 0; cell < rows * cols; ++cell)
         out += static_cast<char>(far_word(segment, static_cast<std::uint16_t>(page + cell * 2)) & 0xFF);
