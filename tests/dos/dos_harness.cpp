@@ -156,7 +156,7 @@ void run_dosbox_x(const fs::path& drive, const Scenario& scenario, const fs::pat
     write_file(home / "presses.txt", presses);
     for (int attempt = 0; attempt <= CRASH_REPEATS; ++attempt) {
         const int status = run_bounded(
-            {"node", DOSBOX_X_SCRIPT, drive.string(), (home / "presses.txt").string()},
+            {"node", DOSBOX_X_SCRIPT, drive.string(), (home / "presses.txt").string(), scenario.processor},
             {path_variable(), "HOME=" + home.string(), std::string("KESTREL_EMULATORS=") + EMULATORS_DIR},
             home / "emulator.log", home);
         if (status != EMULATOR_CRASHED) return;
@@ -236,6 +236,7 @@ Outcome run(const fs::path& drive, const Scenario& scenario, Emulator emulator) 
     Outcome outcome;
     outcome.log = read_file(home / "emulator.log");
     if (!fs::exists(drive / "DONE.TXT")) return outcome;
+    outcome.ended = true;
     parse_before(read_file(drive / "BEFORE.DAT"), outcome);
     parse_screen(read_file(drive / "SCREEN.DAT"), outcome);
     const std::string status = read_file(drive / "STATUS.TXT");

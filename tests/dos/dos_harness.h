@@ -23,12 +23,14 @@ struct Scenario {
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
     // LETTER", "ctrl-break", "wait MS".
     std::vector<std::string> presses = {};
+    std::string processor = {};    // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
     std::string dos_version = {};  // "MAJOR MINOR" for DOSBox's VER SET; empty: its own 5.00
     bool unprivileged = false;     // DOSBox runs as nobody, who may not write a file the run keeps root's
 };
 
 struct Outcome {
-    bool ran = false;               // the batch got as far as the screen dump
+    bool ended = false;             // the batch ran to its end
+    bool ran = false;               // and the screen dump read the screen
     std::vector<std::string> rows;  // the text screen, code page 437, every row as wide as the screen
     int cursor_row = 0;             // from 1
     int cursor_col = 0;

@@ -276,6 +276,23 @@ INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard,
                                     (std::get<1>(info.param) ? "OutputRedirected" : "OutputOnScreen");
                          });
 
+// An 8086 or an 80286, which lack the 32-bit registers that the program uses: the start-up says so on
+// standard output and ends with status 255 before anything else runs.
+class OldProcessor : public DosRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OldProcessor, EndsTheRunWithAClearLine) {
+    const Outcome outcome = dos_test::run(
+        drive, {.tail = "C:\\ HELLO", .keys = "y", .output_to_file = true, .processor = GetParam()},
+        Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ended) << outcome.log;
+    EXPECT_EQ(outcome.output, "KESTREL needs an 80386 or a later processor.\r\n");
+    EXPECT_EQ(outcome.status, 255);
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(DosBoxX, OldProcessor, ::testing::Values("8086", "286"),
+                         [](const auto& info) { return std::string("Cpu_") + info.param; });
+
 // The real keyboard of DOSBox-X: the console's keys as the PC gives them (extended keys, Ctrl-C, Ctrl-Break)
 // while the program waits, giving its time slice back; the line editor's keys; Ctrl-Break and Ctrl-C at the
 // question do nothing, Ctrl-C at the prompt breaks off the run, and the key wait of an interactive console

@@ -1,9 +1,9 @@
 // Runs one DOS test scenario in DOSBox-X, as the npm package `emulators` ships it, headless in Node:
-//   node dosbox_x.js DRIVE PRESSES
+//   node dosbox_x.js DRIVE PRESSES [CPUTYPE]
 // DRIVE is the folder that is drive C: (its files go in; what the run leaves comes back into it); PRESSES
 // holds keyboard steps, one a line, pressed once RUN.BAT has started KESTREL. The run ends when the batch
 // writes DONE.TXT. A subfolder D is drive D:, mounted read-only. Exit status 0 when the run ended, 1 when it
-// did not, 3 when the emulator itself crashed.
+// did not, 3 when the emulator itself crashed. CPUTYPE (8086, 286) makes the emulated processor an older one.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -13,13 +13,15 @@ require(path.join(dist, "emulators.js"));
 const emulators = globalThis.emulators;
 emulators.pathPrefix = dist + "/";
 
-const [drive, pressesFile] = process.argv.slice(2);
+const [drive, pressesFile, cpuType] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CRASHED = 3;
 
 const readOnlyDrive = fs.existsSync(path.join(drive, "D")) ? ["mount -ro d D"] : [];
 const conf = [
-  "[sdl]", "autolock=false", "[dosbox]", "machine=svga_s3", "[cpu]", "cycles=max", "[mixer]", "nosound=true",
+  "[sdl]", "autolock=false", "[dosbox]", "machine=svga_s3", "[cpu]",
+  // An older processor only at a fixed speed: "max" brings back the newest.
+  ...(cpuType ? ["cputype=" + cpuType, "core=normal", "cycles=3000"] : ["cycles=max"]), "[mixer]", "nosound=true",
   "[speaker]", "pcspeaker=false", "[autoexec]", "mount c .", ...readOnlyDrive, "c:", "CALL RUN.BAT", "",
 ].join("\n");
 
