@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,11 @@ TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
     const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ BAD\x1bLINE", .keys = "y"}, Emulator::dosbox);
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     EXPECT_EQ(outcome.status, 2) << dos_test::show(outcome);
+    // The refusal on standard error, which DOS always writes to the console.
+    const std::string refusal = "kestrel: message refused: character 4 (U+001B) is a control character";
+    EXPECT_TRUE(std::any_of(outcome.rows.begin(), outcome.rows.end(), [&](const std::string& row) {
+        return row.starts_with(refusal);
+    })) << dos_test::show(outcome);
     expect_vectors_back(outcome);
     testing::expect_unchanged(board);
 }

@@ -118,12 +118,20 @@ async function main() {
   return done ? 0 : 1;
 }
 
-process.on("uncaughtException", (error) => {
+// The emulator's own crash, whether thrown or only logged, is told apart from every other failure.
+const CRASH = /null function or function signature mismatch/;
+let crashed = false;
+for (const name of ["log", "warn", "error"]) {
+  const write = console[name];
+  console[name] = (...args) => {
+    if (CRASH.test(args.map(String).join(" "))) crashed = true;
+    write(...args);
+  };
+}
+function fail(error) {
   console.error(String(error && error.stack ? error.stack : error));
-  process.exit(/null function or function signature mismatch/.test(String(error)) ? CRASHED : 1);
-});
-process.on("unhandledRejection", (error) => {
-  console.error(String(error && error.stack ? error.stack : error));
-  process.exit(/null function or function signature mismatch/.test(String(error)) ? CRASHED : 1);
-});
-main().then((status) => process.exit(status));
+  process.exit(crashed || CRASH.test(String(error)) ? CRASHED : 1);
+}
+process.on("uncaughtException", fail);
+process.on("unhandledRejection", fail);
+main().then((status) => process.exit(status !== 0 && crashed ? CRASHED : status), fail);
