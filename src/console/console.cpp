@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/encoding.h"
@@ -19,8 +20,8 @@ namespace {
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 bool cursor_visible = false;
-keys::Key waiting_key;  // a key that await_key saw and left for poll_key
-shadow::Shadow handed;  // what the terminal was last handed
+keys::Key waiting_key;     // a key that await_key saw and left for poll_key
+shadow::Shadow handed;     // what the terminal was last handed
 bool insert_mode = false;  // a typed line waits for its next key in insert mode
 
 // Hands the terminal what changed since the last present, with the cursor shown when `visible`.
@@ -42,11 +43,8 @@ bool wait_for_key(keys::Key& key, bool visible) {
 
 // Ends the program when the input ends, as a break would; otherwise the key.
 keys::Key next_key_or_break(bool visible) {
+    if (!waiting_key.empty()) return std::exchange(waiting_key, {});
     keys::Key key;
-    if (!waiting_key.empty()) {
-        key.swap(waiting_key);
-        return key;
-    }
     if (!wait_for_key(key, visible)) break_program();
     return key;
 }
@@ -109,11 +107,8 @@ std::string read_line(std::string_view prompt) {
 }
 
 std::string poll_key() {
+    if (!waiting_key.empty()) return std::exchange(waiting_key, {});
     keys::Key key;
-    if (!waiting_key.empty()) {
-        key.swap(waiting_key);
-        return key;
-    }
     terminal::read_key(key, 0);
     return key;
 }
