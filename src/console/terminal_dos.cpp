@@ -147,8 +147,17 @@ void write_handle(std::uint16_t handle, std::string_view bytes) {
     dos::int21(r);
 }
 
+// The BIOS clock at 40:6Ch, which ticks 18.2 times a second.
 std::uint16_t timer_ticks() {
     return far_word(BIOS_DATA, 0x6C);
+}
+
+std::uint16_t ticks_since(std::uint16_t begin) {
+    return static_cast<std::uint16_t>(timer_ticks() - begin);
+}
+
+std::uint16_t ticks_for(int ms) {
+    return static_cast<std::uint16_t>((ms * 182L + 9999) / 10000);
 }
 
 // Puts back what start() changed, on every way out: the Ctrl-C and Ctrl-Break vectors (DOS itself restores
@@ -247,8 +256,9 @@ bool read_key(keys::Key& key, int wait_ms) {
         input_ended = true;
         return false;
     }
+    const std::uint16_t begin = timer_ticks();
     while (!console_key(key)) {
-        if (wait_ms == 0) return true;
+        if (wait_ms >= 0 && ticks_since(begin) >= ticks_for(wait_ms)) return true;
         idle();
     }
     return true;
@@ -262,10 +272,8 @@ void drop_input() {
 }
 
 void pause_ms(int ms) {
-    // The BIOS clock ticks 18.2 times a second.
-    const std::uint16_t ticks = static_cast<std::uint16_t>(ms * 182 / 10000 + 1);
     const std::uint16_t begin = timer_ticks();
-    while (static_cast<std::uint16_t>(timer_ticks() - begin) < ticks)
+    while (ticks_since(begin) < ticks_for(ms))
         idle();
 }
 

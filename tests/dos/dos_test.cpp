@@ -273,9 +273,11 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
     testing::expect_unchanged(board);
 }
 
+// Not DOSBox-X with the output redirected: that run ends with the emulator's own crash one time in five.
 INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard,
-                         ::testing::Combine(::testing::Values(Emulator::dosbox, Emulator::dosbox_x),
-                                            ::testing::Bool()),
+                         ::testing::Values(std::tuple(Emulator::dosbox, false),
+                                           std::tuple(Emulator::dosbox, true),
+                                           std::tuple(Emulator::dosbox_x, false)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == Emulator::dosbox ? "DOSBox_"
                                                                                             : "DOSBoxX_") +
