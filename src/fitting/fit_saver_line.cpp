@@ -7,11 +7,14 @@ namespace kestrel::fitting {
 
 std::string fit_saver_line(std::string_view text) {
     constexpr std::size_t WIDTH = target::SAVER_LINE_WIDTH;
-    std::string line(text.substr(0, WIDTH));
-    const std::size_t twice_margin = WIDTH - line.size();
+    const std::string_view cut = text.substr(0, WIDTH);
+    const std::size_t twice_margin = WIDTH - cut.size();
     std::size_t spaces = twice_margin / 2;
     if (twice_margin % 2 == 1 && spaces % 2 == 1) ++spaces;  // a half goes to the even neighbour
-    if (spaces > 0) line = std::string(spaces, ' ') + line + std::string(spaces, ' ');
+    // The margin before the text; filling to the width gives the one after it (cut by one when it was
+    // rounded up).
+    std::string line(spaces, ' ');
+    line += cut;
     line.resize(WIDTH, ' ');
     return line;
 }
