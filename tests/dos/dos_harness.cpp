@@ -178,6 +178,9 @@ void parse_before(const std::string& dump, Outcome& outcome) {
     for (int field = 0; field < 6; ++field)
         header >> skipped;
     outcome.vectors_before = read_vectors(header);
+    int ticks = 0;
+    header >> skipped >> ticks;
+    outcome.ticks = -ticks;
 }
 
 void parse_screen(const std::string& dump, Outcome& outcome) {
@@ -189,6 +192,12 @@ void parse_screen(const std::string& dump, Outcome& outcome) {
     header >> rows >> cols >> outcome.cursor_row >> outcome.cursor_col >> outcome.cursor_start >>
         outcome.cursor_end;
     outcome.vectors_after = read_vectors(header);
+    int key_left = 0;
+    header >> key_left;
+    outcome.key_left = key_left != 0;
+    int ticks = 0;
+    header >> ticks;
+    outcome.ticks = (outcome.ticks + ticks + 0x10000) % 0x10000;
     const std::string cells = dump.substr(end + 2);
     if (rows <= 0 || cols <= 0 || cells.size() < static_cast<std::size_t>(rows * cols)) return;
     for (int row = 0; row < rows; ++row)

@@ -39,9 +39,11 @@ struct Outcome {
     // INT 1Bh, 23h and 24h (segment and offset each) before KESTREL ran and after it ended.
     std::vector<unsigned> vectors_before;
     std::vector<unsigned> vectors_after;
-    int status = -1;     // ERRORLEVEL: 0, 1, 2 or 255, -1 when none of these
-    std::string output;  // OUT.TXT, when standard output went there
-    std::string log;     // what the emulator said, for a failure's message
+    bool key_left = false;  // a key was still waiting in the keyboard buffer after the run
+    int ticks = 0;          // BIOS clock ticks (18.2 a second) from the batch's start to the run's end
+    int status = -1;        // ERRORLEVEL: 0, 1, 2 or 255, -1 when none of these
+    std::string output;     // OUT.TXT, when standard output went there
+    std::string log;        // what the emulator said, for a failure's message
 };
 
 // A fresh folder for drive C:, with KESTREL.COM and DUMP.COM in it. Removed by remove_drive.

@@ -284,6 +284,26 @@ INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard,
                                     (std::get<1>(info.param) ? "OutputRedirected" : "OutputOnScreen");
                          });
 
+// The report at the console of DOSBox-X: standard input and output are the console, so the prompt to hit a
+// key follows, the key typed right after Y is dropped, and the run ends with the next one, leaving none.
+TEST_F(DosRun, ReportAtTheConsoleWaitsForAKey) {
+    std::filesystem::create_directory(drive / "D");
+    std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
+    board.exe = drive / "D" / "BBS.EXE";
+    Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
+    scenario.presses = {"type y", "type x", "wait 1500", "type z"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT, "", HIT_ANY_KEY});
+    EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
+    EXPECT_FALSE(outcome.key_left);
+    // The run lasted until the key pressed 1.5 s after Y: at least most of a second of the BIOS clock.
+    EXPECT_GE(outcome.ticks, 14);
+    EXPECT_EQ(outcome.cursor_row, 7);
+    EXPECT_EQ(outcome.cursor_col, 1);
+    expect_vectors_back(outcome);
+    testing::expect_unchanged(board);
+}
+
 // An 8086 or an 80286, which lack the 32-bit registers that the program uses: the start-up says so on
 // standard output and ends with status 255 before anything else runs.
 class OldProcessor : public DosRun, public ::testing::WithParamInterface<const char*> {};

@@ -49,6 +49,11 @@ int main(int, char**) {
         append_number(out, v.segment);
         append_number(out, v.offset);
     }
+    // INT 16h function 01h: the zero flag is clear when a key waits.
+    bool none_waiting;
+    asm volatile("int $0x16" : "=@ccz"(none_waiting) : "a"(0x0100) : "memory");
+    append_number(out, none_waiting ? 0 : 1);
+    append_number(out, far_word(BIOS_DATA, 0x6C));
     out += "\r\n";
     for (unsigned cell = 0; cell < rows * cols; ++cell)
         out += static_cast<char>(far_word(segment, static_cast<std::uint16_t>(page + cell * 2)) & 0xFF);
