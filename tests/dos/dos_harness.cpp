@@ -52,7 +52,7 @@ std::string run_bat(const Scenario& scenario) {
     if (!scenario.console_input) command += " < KEYS.TXT";
     if (scenario.output_to_file) command += " > OUT.TXT";
     std::vector<std::string> lines = {"@ECHO OFF"};
-    if (!scenario.dos_version.empty()) lines.push_back("VER SET " + scenario.dos_version);
+    if (!scenario.setup.empty()) lines.push_back(scenario.setup);
     // The vectors as KESTREL finds them.
     lines.push_back("DUMP");
     lines.push_back("REN SCREEN.DAT BEFORE.DAT");
@@ -175,8 +175,9 @@ std::vector<unsigned> read_vectors(std::istringstream& header) {
 void parse_before(const std::string& dump, Outcome& outcome) {
     std::istringstream header(dump.substr(0, dump.find("\r\n")));
     int skipped = 0;
-    for (int field = 0; field < 6; ++field)
+    for (int field = 0; field < 4; ++field)
         header >> skipped;
+    header >> outcome.shape_before_start >> outcome.shape_before_end;
     outcome.vectors_before = read_vectors(header);
     int ticks = 0;
     header >> skipped >> ticks;

@@ -23,9 +23,9 @@ struct Scenario {
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
     // LETTER", "ctrl-break", "wait MS".
     std::vector<std::string> presses = {};
-    std::string processor = {};    // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
-    std::string dos_version = {};  // "MAJOR MINOR" for DOSBox's VER SET; empty: its own 5.00
-    bool unprivileged = false;     // DOSBox runs as nobody, who may not write a file the run keeps root's
+    std::string processor = {};  // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
+    std::string setup = {};      // a batch line run first, such as VER SET 3 10 or MODE CON LINES=50
+    bool unprivileged = false;   // DOSBox runs as nobody, who may not write a file the run keeps root's
 };
 
 struct Outcome {
@@ -36,6 +36,8 @@ struct Outcome {
     int cursor_col = 0;
     int cursor_start = 0;  // the cursor's scan lines; a start of 32 or more hides it
     int cursor_end = 0;
+    int shape_before_start = 0;  // the cursor's shape when KESTREL started
+    int shape_before_end = 0;
     // INT 1Bh, 23h and 24h (segment and offset each) before KESTREL ran and after it ended.
     std::vector<unsigned> vectors_before;
     std::vector<unsigned> vectors_after;

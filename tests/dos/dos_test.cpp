@@ -22,9 +22,6 @@ using dos_test::Outcome;
 using dos_test::Scenario;
 
 const std::string REPORT = "Path/File access error in module KESTREL  at address 2000:0200";
-// The cursor's shape in DOSBox's colour text mode at the start, given back at the end.
-constexpr int UNDERLINE_START = 6;
-constexpr int UNDERLINE_END = 7;
 
 // A drive C: holding KESTREL.COM and a board in its root directory, whose original bytes the checks of the
 // field compare with.
@@ -43,9 +40,10 @@ class DosRun : public ::testing::Test {
 };
 
 // Every row of the screen holds exactly these cells: the texts, blanks to the row's end, blank rows below.
-void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows) {
+void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows,
+                  std::size_t screen_rows = 25) {
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
-    ASSERT_EQ(outcome.rows.size(), 25u) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.rows.size(), screen_rows) << dos_test::show(outcome);
     for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
         std::string expected = i < rows.size() ? rows[i] : "";
         expected.resize(outcome.rows[i].size(), ' ');
@@ -65,8 +63,8 @@ void expect_normal_end(const Outcome& outcome) {
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_EQ(outcome.cursor_row, 8);
     EXPECT_EQ(outcome.cursor_col, 1);
-    EXPECT_EQ(outcome.cursor_start, UNDERLINE_START);
-    EXPECT_EQ(outcome.cursor_end, UNDERLINE_END);
+    EXPECT_EQ(outcome.cursor_start, outcome.shape_before_start);
+    EXPECT_EQ(outcome.cursor_end, outcome.shape_before_end);
 }
 
 const std::string LONG_FIRST = "a much longer first answer";
@@ -124,7 +122,8 @@ class OlderDos : public DosRun, public ::testing::WithParamInterface<const char*
 
 TEST_P(OlderDos, WritesTheFieldAsDosFiveDoes) {
     const Outcome outcome = dos_test::run(
-        drive, {.tail = "C:\\ hello", .keys = "y", .dos_version = GetParam()}, Emulator::dosbox);
+        drive, {.tail = "C:\\ hello", .keys = "y", .setup = std::string("VER SET ") + GetParam()},
+        Emulator::dosbox);
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
     expect_normal_end(outcome);
     testing::expect_field(board, fit("HELLO"));
@@ -135,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(Dos, OlderDos, ::testing::Values("2 11", "3 10"), [](co
     name[name.find(' ')] = '_';
     return name;
 });
+
+// A screen of 50 rows, as the BIOS data area gives it: the dialogue stands on the same rows, and every other
+// row of the taller screen is blank.
+TEST_F(DosRun, TallScreenOfDosBoxX) {
+    const Outcome outcome = dos_test::run(
+        drive, {.tail = "C:\\ hello", .keys = "y", .setup = "MODE CON COLS=80 LINES=50"}, Emulator::dosbox_x);
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3}, 50);
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("HELLO"));
+}
 
 TEST_F(DosRun, HelpThenTheDirectoryPromptUntilADirectoryHoldsTheBoard) {
     // The key "x" ends the help screen; "/?" is then a directory without a board, and so is C:\NOWHERE: a
