@@ -114,8 +114,8 @@ bool regular_file_exists(const std::string& name) {
 }
 
 Failure open(const std::string& path) {
+    note_version();
     if (!access_handler_set) {
-        note_version();
         dos::set_vector(CRITICAL_ERROR, dos::vector_to(kestrel_access_handler));
         access_handler_set = true;
     }

@@ -47,7 +47,7 @@ std::string batch(const std::vector<std::string>& lines) {
 // The batch: KESTREL, its ERRORLEVEL through an IF ladder (%ERRORLEVEL% is no variable of COMMAND.COM),
 // the screen dump, and DONE.TXT last, the mark that the run is over.
 std::string run_bat(const Scenario& scenario) {
-    std::string command = "KESTREL";
+    std::string command = scenario.program;
     if (!scenario.tail.empty()) command += " " + scenario.tail;
     if (!scenario.console_input) command += " < KEYS.TXT";
     if (scenario.output_to_file) command += " > OUT.TXT";
@@ -213,7 +213,8 @@ fs::path make_drive() {
     const fs::path drive = mkdtemp(pattern.data());
     fs::create_directory(drive / "C");
     fs::copy_file(fs::path(DOS_PROGRAMS) / "KESTREL.COM", drive / "C" / "KESTREL.COM");
-    fs::copy_file(fs::path(DOS_PROGRAMS) / "DUMP.COM", drive / "C" / "DUMP.COM");
+    for (const char* program : {"DUMP.COM", "CRIT.COM"})
+        fs::copy_file(fs::path(DOS_PROGRAMS) / program, drive / "C" / program);
     return drive / "C";
 }
 

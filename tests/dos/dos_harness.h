@@ -16,10 +16,11 @@ namespace kestrel::dos_test {
 enum class Emulator { dosbox, dosbox_x };
 
 struct Scenario {
-    std::string tail = {};        // the command line after "KESTREL"
-    std::string keys = {};        // standard input, from KEYS.TXT
-    bool console_input = false;   // no redirection: keys only through `presses` (DOSBox-X)
-    bool output_to_file = false;  // standard output into OUT.TXT
+    std::string program = "KESTREL";  // or CRIT, the critical-error check
+    std::string tail = {};            // the command line after "KESTREL"
+    std::string keys = {};            // standard input, from KEYS.TXT
+    bool console_input = false;       // no redirection: keys only through `presses` (DOSBox-X)
+    bool output_to_file = false;      // standard output into OUT.TXT
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
     // LETTER", "ctrl-break", "wait MS".
     std::vector<std::string> presses = {};
@@ -48,7 +49,7 @@ struct Outcome {
     std::string log;        // what the emulator said, for a failure's message
 };
 
-// A fresh folder for drive C:, with KESTREL.COM and DUMP.COM in it. Removed by remove_drive.
+// A fresh folder for drive C:, with KESTREL.COM, DUMP.COM and CRIT.COM in it. Removed by remove_drive.
 std::filesystem::path make_drive();
 void remove_drive(const std::filesystem::path& drive);
 

@@ -249,6 +249,22 @@ TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
     testing::expect_unchanged(board);
 }
 
+// DOSBox never calls INT 24h, so CRIT.COM stands in for a DOS whose device fails: the existence test, the
+// open and the write each meet a critical error, and the handlers' answers and the errors reported are
+// checked under DOS 5, 3.00 and 2.11.
+TEST_F(DosRun, CriticalErrorsAreAnsweredAndReportedAsTheirRows) {
+    const Outcome outcome =
+        dos_test::run(drive, {.program = "CRIT", .output_to_file = true}, Emulator::dosbox);
+    ASSERT_TRUE(outcome.ended) << outcome.log;
+    EXPECT_EQ(outcome.output,
+              "existence test: ok\r\nexistence test, DOS 2.11: ok\r\nopen, not ready: ok\r\n"
+              "open, fail not allowed: ok\r\nopen, DOS 3.00: ok\r\nopen, DOS 2.11: ok\r\n"
+              "write, write-protected: ok\r\n");
+    EXPECT_EQ(outcome.status, 0);
+    expect_vectors_back(outcome);
+    testing::expect_unchanged(board);
+}
+
 // A board that may not be written: in DOSBox 0.74 the user running it lacks write permission for the host
 // file (DOSBox opens it for reading and writing with error 5), in DOSBox-X it lies on a drive mounted
 // read-only. The open settles for reading only, the stored line is shown, and the confirmed write ends the
