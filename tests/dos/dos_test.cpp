@@ -145,6 +145,22 @@ TEST_F(DosRun, TallScreenOfDosBoxX) {
     testing::expect_field(board, fit("HELLO"));
 }
 
+// Two thousand answers of N: each round's texts go back to the heap, which would run out after a dozen
+// rounds if they did not.
+TEST_F(DosRun, ManyAnswersOfNReuseTheHeap) {
+    constexpr int ROUNDS = 2000;
+    std::string keys;
+    for (int round = 0; round < ROUNDS; ++round)
+        keys += "answer " + std::to_string(round) + "\rN";
+    const Outcome outcome =
+        dos_test::run(drive, {.tail = "C:\\", .keys = keys + "last\rY"}, Emulator::dosbox);
+    const std::string prompt_row =
+        overlay(NEW_PROMPT + "answer " + std::to_string(ROUNDS - 1), 1, NEW_PROMPT + "last");
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, prompt_row, CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("last"));
+}
+
 TEST_F(DosRun, HelpThenTheDirectoryPromptUntilADirectoryHoldsTheBoard) {
     // The key "x" ends the help screen; "/?" is then a directory without a board, and so is C:\NOWHERE: a
     // beep and the prompt again over the longer answer; the empty answer is the root of the current drive.
