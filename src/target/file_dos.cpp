@@ -33,8 +33,8 @@ using dos::near;
 
 constexpr std::uint8_t CRITICAL_ERROR = 0x24;
 constexpr std::size_t NAME_LIMIT = 64;
-constexpr std::uint16_t SEARCH_ATTRIBUTES =
-    0x27;  // read-only, hidden, system, archive; no directory, no label
+// Read-only, hidden, system and archive files match; a directory or a volume label never does.
+constexpr std::uint16_t SEARCH_ATTRIBUTES = 0x27;
 constexpr std::uint16_t ACCESS_DENIED = 5;
 // Read and write, write only, read only: the strongest first. From DOS 3 on with "deny none", so that other
 // programs keep their access to the board.
