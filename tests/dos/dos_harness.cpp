@@ -74,9 +74,10 @@ std::string run_bat(const Scenario& scenario) {
     return batch(lines);
 }
 
-// DOSBox as a board's DOS: a fast processor, no sound, a VGA card, nothing else.
-std::string dosbox_conf() {
-    return "[sdl]\nfullscreen=false\n[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
+// DOSBox as a board's DOS: a fast processor, no sound, the video card asked for, nothing else.
+std::string dosbox_conf(const std::string& machine) {
+    return "[sdl]\nfullscreen=false\n[dosbox]\nmachine=" + machine +
+           "\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[midi]\nmpu401=none\n[dos]\nkeyboardlayout="
            "none\n";
 }
@@ -129,7 +130,7 @@ std::string path_variable() {
 
 void run_dosbox(const fs::path& drive, const Scenario& scenario, const fs::path& home) {
     const fs::path conf = home / "dosbox.conf";
-    write_file(conf, dosbox_conf());
+    write_file(conf, dosbox_conf(scenario.machine));
     std::vector<std::string> argv;
     if (scenario.unprivileged) {
         // Everything the run writes belongs to nobody; BBS.EXE stays root's, and read-only.

@@ -24,9 +24,10 @@ struct Scenario {
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
     // LETTER", "ctrl-break", "wait MS".
     std::vector<std::string> presses = {};
-    std::string processor = {};  // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
-    std::string setup = {};      // a batch line run first, such as VER SET 3 10 or MODE CON LINES=50
-    bool unprivileged = false;   // DOSBox runs as nobody, who may not write a file the run keeps root's
+    std::string processor = {};       // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
+    std::string setup = {};           // a batch line run first, such as VER SET 3 10 or MODE CON LINES=50
+    std::string machine = "svga_s3";  // DOSBox 0.74's video card: hercules (mode 7 at B000h), cga, ega, ...
+    bool unprivileged = false;        // DOSBox runs as nobody, who may not write a file the run keeps root's
 };
 
 struct Outcome {

@@ -135,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(Dos, OlderDos, ::testing::Values("2 11", "3 10"), [](co
     return name;
 });
 
+// Older video cards: Hercules in mode 7 (video memory at B000h, the cursor's own scan lines), CGA and EGA;
+// CGA keeps no last row at 40:84h, which then counts as 25 rows.
+class VideoCard : public DosRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VideoCard, ShowsTheDialogueOnItsScreen) {
+    const Outcome outcome =
+        dos_test::run(drive, {.tail = "C:\\ hello", .keys = "y", .machine = GetParam()}, Emulator::dosbox);
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    expect_normal_end(outcome);
+    testing::expect_field(board, fit("HELLO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, VideoCard, ::testing::Values("hercules", "cga", "ega"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A screen of 50 rows, as the BIOS data area gives it: the dialogue stands on the same rows, and every other
 // row of the taller screen is blank.
 TEST_F(DosRun, TallScreenOfDosBoxX) {
