@@ -224,6 +224,9 @@ bool input_is_terminal() {
 }
 
 void present(const presentation::Frame& frame) {
+    // Once the screen is given back (finish, before a report that goes to a redirected standard output)
+    // nothing more is drawn, and the cursor keeps the shape it had at the start.
+    if (!started) return;
     if (frame.cleared) {
         for (int row = 1; row <= size.rows; ++row) {
             for (int col = 1; col <= size.cols; ++col)
@@ -279,6 +282,12 @@ void pause_ms(int ms) {
 
 void finish(const screen::Screen& s) {
     if (!started) return;
+    // The screen as the model has it, also what no frame has shown yet: the report to a redirected standard
+    // output comes before the next present.
+    for (int row = 1; row <= s.rows; ++row) {
+        for (int col = 1; col <= s.cols; ++col)
+            write_cell(row, col, screen::cell(s, row, col));
+    }
     place_cursor(s.row, s.col);
     restore();
 }

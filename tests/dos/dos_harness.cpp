@@ -53,8 +53,8 @@ std::string run_bat(const Scenario& scenario) {
     if (scenario.output_to_file) command += " > OUT.TXT";
     std::vector<std::string> lines = {"@ECHO OFF"};
     if (!scenario.setup.empty()) lines.push_back(scenario.setup);
-    // The vectors as KESTREL finds them.
-    lines.push_back("DUMP");
+    // The vectors and a cursor shape of the dump's own, as KESTREL finds them.
+    lines.push_back("DUMP SHAPE");
     lines.push_back("REN SCREEN.DAT BEFORE.DAT");
     lines.push_back("ECHO X> STARTED.TXT");
     lines.push_back(command);

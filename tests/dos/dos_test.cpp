@@ -51,20 +51,21 @@ void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows,
     }
 }
 
-// Whatever way the run ended, the Ctrl-Break, Ctrl-C and critical-error vectors are as KESTREL found them.
-void expect_vectors_back(const Outcome& outcome) {
+// Whatever way the run ended, the Ctrl-Break, Ctrl-C and critical-error vectors and the cursor's shape are as
+// KESTREL found them.
+void expect_given_back(const Outcome& outcome) {
     EXPECT_EQ(outcome.vectors_after.size(), 6u);
     EXPECT_EQ(outcome.vectors_after, outcome.vectors_before);
+    EXPECT_EQ(outcome.cursor_start, outcome.shape_before_start);
+    EXPECT_EQ(outcome.cursor_end, outcome.shape_before_end);
 }
 
 // The end of a normal run: the cursor shown again below the credits, in the shape it had at the start.
 void expect_normal_end(const Outcome& outcome) {
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_EQ(outcome.cursor_row, 8);
     EXPECT_EQ(outcome.cursor_col, 1);
-    EXPECT_EQ(outcome.cursor_start, outcome.shape_before_start);
-    EXPECT_EQ(outcome.cursor_end, outcome.shape_before_end);
 }
 
 const std::string LONG_FIRST = "a much longer first answer";
@@ -276,7 +277,7 @@ TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(std::any_of(outcome.rows.begin(), outcome.rows.end(), [&](const std::string& row) {
         return row.starts_with(refusal);
     })) << dos_test::show(outcome);
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -292,7 +293,7 @@ TEST_F(DosRun, CriticalErrorsAreAnsweredAndReportedAsTheirRows) {
               "open, fail not allowed: ok\r\nopen, DOS 3.00: ok\r\nopen, DOS 2.11: ok\r\n"
               "write, write-protected: ok\r\n");
     EXPECT_EQ(outcome.status, 0);
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -325,7 +326,7 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
         expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT});
     }
     EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -356,7 +357,7 @@ TEST_F(DosRun, ReportAtTheConsoleWaitsForAKey) {
     EXPECT_GE(outcome.ticks, 14);
     EXPECT_EQ(outcome.cursor_row, 7);
     EXPECT_EQ(outcome.cursor_col, 1);
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
 
@@ -393,7 +394,7 @@ TEST_F(DosRun, KeyboardThroughDosBoxX) {
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_EQ(outcome.cursor_row, 5);
     EXPECT_EQ(outcome.cursor_col, 1);
-    expect_vectors_back(outcome);
+    expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
 

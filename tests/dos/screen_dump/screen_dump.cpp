@@ -30,6 +30,10 @@ void append_number(std::string& text, unsigned value) {
 }  // namespace
 
 int main(int, char**) {
+    if (*reinterpret_cast<const unsigned char*>(0x80) != 0) {
+        Registers shape{.ax = ah(0x01), .cx = 0x0507};
+        kestrel::dos::int10(shape);
+    }
     const unsigned cols = far_word(BIOS_DATA, 0x4A);
     const unsigned last_row = far_byte(BIOS_DATA, 0x84);
     const unsigned rows = last_row == 0 ? 25 : last_row + 1;
