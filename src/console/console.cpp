@@ -27,24 +27,31 @@ void present(bool visible) {
     terminal::present(shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted()));
 }
 
+// Pasted text types into a line; at every other wait it is no answer.
+enum class Paste { types, ignored };
+
 // The screen as it is to stand during the wait, then the next key; false at the end of the input. A wait
 // cut short for a repaint presents the whole screen and waits on.
-bool wait_for_key(keys::Key& key, bool visible) {
+bool wait_for_key(keys::Key& key, bool visible, Paste paste = Paste::ignored) {
     for (;;) {
         present(visible);
         if (!terminal::read_key(key, -1)) return false;
+        if (keys::is_pasted(key)) {
+            if (paste == Paste::ignored) continue;
+            key = keys::as_typed(key);
+        }
         if (!key.empty()) return true;
     }
 }
 
 // Ends the program when the input ends, as a break would; otherwise the key.
-keys::Key next_key_or_break(bool visible) {
+keys::Key next_key_or_break(bool visible, Paste paste = Paste::ignored) {
     keys::Key key;
     if (!waiting_key.empty()) {
         key.swap(waiting_key);
         return key;
     }
-    if (!wait_for_key(key, visible)) break_program();
+    if (!wait_for_key(key, visible, paste)) break_program();
     return key;
 }
 
@@ -86,7 +93,7 @@ std::string read_line(std::string_view prompt) {
     line_editor::Edit edit = line_editor::begin(the_screen);
     for (;;) {
         // The cursor shows at the editing point while the line waits for a key.
-        switch (line_editor::apply_key(edit, the_screen, next_key_or_break(true))) {
+        switch (line_editor::apply_key(edit, the_screen, next_key_or_break(true, Paste::types))) {
             case line_editor::Outcome::editing:
                 break;
             case line_editor::Outcome::refused:
@@ -109,6 +116,7 @@ std::string poll_key() {
         return key;
     }
     terminal::read_key(key, 0);
+    if (keys::is_pasted(key)) key.clear();
     return key;
 }
 
