@@ -94,6 +94,7 @@ void give_back(int when) {
         std::size_t size = 0;
         for (const std::string_view part : {input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
                                             cursor_shown ? std::string_view() : SHOW_CURSOR}) {
+            if (part.empty()) continue;
             std::memcpy(bytes + size, part.data(), part.size());
             size += part.size();
         }

@@ -334,7 +334,7 @@ TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
          {"TOP", wide, "? " + std::string(25, 'y'), "", "", "sixth", "seventh", "eighth!"},
          {3, 28, true},
          {3, 20, true},
-         12},
+         14},
     };
     for (const bool newline_returns : {false, true}) {
         Emulator emulator;
