@@ -71,12 +71,15 @@ void write_all(int fd, std::string_view bytes) {
     write_all(fd, bytes.data(), bytes.size());
 }
 
-// Every signal held back while the terminal changes hands, so that it is handed over whole, once.
+// Every signal held back while the terminal changes hands, so that it is handed over whole, once; but those
+// that stop a program in the background from changing the terminal's mode, which must stop it still.
 struct Held {
     sigset_t before;
     Held() {
         sigset_t all;
         sigfillset(&all);
+        sigdelset(&all, SIGTTIN);
+        sigdelset(&all, SIGTTOU);
         sigprocmask(SIG_BLOCK, &all, &before);
     }
     ~Held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
