@@ -136,9 +136,11 @@ TEST_P(StopAtWait, GivesTheTerminalBackAndTakesItAgainWithTheScreenWhole) {
         shell_mode.c_lflag |= COOKED;
         ASSERT_EQ(tcsetattr(session->terminal_fd, TCSANOW, &shell_mode), 0);
     } else {
+        // What the program wrote before it stopped may still be on its way to the emulator.
+        EXPECT_TRUE(pty::wait_for(*session, [&](const pty::Session& s) {
+            return s.cursor_visible && !pty::paste_marked(*session);
+        })) << pty::dump_screen(*session);
         EXPECT_TRUE(cooked(*session));
-        EXPECT_TRUE(session->cursor_visible);
-        EXPECT_FALSE(pty::paste_marked(*session));
     }
     // The shell's lines over the dialogue.
     const std::string shell = "\x1b[2J\x1b[H[1]+  Stopped   kestrel\r\n$ fg\r\n";
@@ -147,10 +149,9 @@ TEST_P(StopAtWait, GivesTheTerminalBackAndTakesItAgainWithTheScreenWhole) {
     kill(program, SIGCONT);
     ASSERT_TRUE(pty::wait_stopped(*session, false));
     ASSERT_TRUE(pty::wait_for(*session, [&](const pty::Session& s) {
-        return pty::screen_rows(s) == screen && pty::cursor(s) == at;
+        return pty::screen_rows(s) == screen && pty::cursor(s) == at && pty::paste_marked(*session);
     })) << pty::dump_screen(*session);
     EXPECT_TRUE(raw(*session));
-    EXPECT_TRUE(pty::paste_marked(*session));
     EXPECT_EQ(session->bells, 0);
 
     pty::send(*session, wait.key);

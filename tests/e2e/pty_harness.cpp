@@ -287,6 +287,7 @@ bool paste(Session& session, std::string_view text, milliseconds timeout) {
 bool paste_marked(Session& session) {
     const std::string before = session.replies;
     vterm_keyboard_start_paste(session.vt);
+    vterm_keyboard_end_paste(session.vt);
     const bool marked = session.replies != before;
     session.replies = before;
     return marked;
