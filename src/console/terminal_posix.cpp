@@ -27,6 +27,10 @@ namespace {
 
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
+// Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
+// wait, which then ends to draw the screen anew.
+constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
 // The largest screen the program keeps; a terminal that claims more is drawn in its top left corner.
 constexpr int MAX_ROWS = 256;
 constexpr int MAX_COLS = 512;
@@ -193,10 +197,10 @@ void install_signal_handlers() {
     resize.sa_handler = on_resize;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, nullptr);
-    // Kept blocked but while waiting for input, so a resize is seen exactly at the wait.
     sigset_t blocked;
     sigemptyset(&blocked);
-    sigaddset(&blocked, SIGWINCH);
+    for (const int signal_number : SIGNALS_OF_THE_WAIT)
+        sigaddset(&blocked, signal_number);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
@@ -354,7 +358,8 @@ void wait_for_bytes(Input& input, int wait_ms) {
     timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
     sigset_t during_wait;
     sigprocmask(SIG_SETMASK, nullptr, &during_wait);
-    sigdelset(&during_wait, SIGWINCH);
+    for (const int signal_number : terminal::SIGNALS_OF_THE_WAIT)
+        sigdelset(&during_wait, signal_number);
     const int ready = ppoll(&standard_input, 1, wait_ms < 0 ? nullptr : &timeout, &during_wait);
     terminal::notice_signals();
     if (terminal::repaint) input.cut_short = true;
