@@ -239,6 +239,13 @@ void claim_standard_descriptors() {
     }
 }
 
+// Done before main, so that it precedes every open of the program whatever it runs, also a command that needs
+// no terminal and never starts the console.
+[[maybe_unused]] const bool standard_descriptors_claimed = [] {
+    claim_standard_descriptors();
+    return true;
+}();
+
 // After a resize or a stop: the terminal shows what the frames ask for no more, and the next one draws every
 // cell, clipped to the terminal's size now.
 void notice_signals() {
@@ -262,7 +269,6 @@ void notice_signals() {
 }  // namespace
 
 Size start() {
-    claim_standard_descriptors();
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
     utf8 = encoding::system_encoding() == encoding::Kind::utf8;
