@@ -251,9 +251,11 @@ void claim_standard_descriptors() {
 void notice_signals() {
     if (resized) {
         resized = 0;
-        const Size size = read_size();
-        shown.view_rows = size.rows;
-        shown.view_cols = size.cols;
+        // The window as it is, however small; a side it does not tell shows the whole screen.
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+        shown.view_rows = ws.ws_row;
+        shown.view_cols = ws.ws_col;
         renderer::forget(shown);
         repaint = true;
     }

@@ -69,6 +69,9 @@ TEST_F(View, AResizeShowsTheSameScreenClippedAndTypingGoesOnWhereItWas) {
     ASSERT_TRUE(
         shows(*session, {BANNER, OLD_LABEL + STORED, NEW_PROMPT + typed, NEW_LABEL + fit(line)}, {4, 23}))
         << pty::dump_screen(*session);
+    // A window of one row shows the first one, and scrolls nothing.
+    pty::resize(*session, 1, 80);
+    ASSERT_TRUE(shows(*session, {BANNER}, {1, 23})) << pty::dump_screen(*session);
     pty::resize(*session, 25, 80);
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
     pty::send(*session, "q");
