@@ -368,7 +368,14 @@ void wait_for_bytes(Input& input, int wait_ms) {
     sigprocmask(SIG_SETMASK, nullptr, &during_wait);
     for (const int signal_number : terminal::SIGNALS_OF_THE_WAIT)
         sigdelset(&during_wait, signal_number);
-    const int ready = ppoll(&standard_input, 1, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    // In the background the terminal's input is the shell's: the job stops as a read would stop it, and the
+    // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
+    // is only for a signal.
+    const auto in_foreground = [] { return !terminal::input_tty || tcgetpgrp(STDIN_FILENO) == getpgrp(); };
+    if (!in_foreground()) kill(0, SIGTTIN);
+    const bool foreground = in_foreground();
+    const int ready =
+        ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
     terminal::notice_signals();
     if (terminal::repaint) input.cut_short = true;
     if (ready <= 0) return;
