@@ -49,6 +49,9 @@ DWORD saved_input_mode = 0;
 CONSOLE_CURSOR_INFO saved_cursor{};
 bool cursor_saved = false;
 std::atomic<bool> finished{false};
+// Held while the console is given back, so that the control handler's thread and the end of the run never
+// give it back at the same time, nor the run end while the other is half way.
+SRWLOCK handing_back = SRWLOCK_INIT;
 
 bool cursor_shown = true;
 bool repaint = false;  // a resize was seen and the console has not been told yet
@@ -77,7 +80,16 @@ void restore() {
 }
 
 void restore_once() {
+    AcquireSRWLockExclusive(&handing_back);
     if (!finished.exchange(true)) restore();
+    ReleaseSRWLockExclusive(&handing_back);
+}
+
+// A crash on the thread that holds the lock already is giving the console back: waiting would hang it.
+void restore_once_after_crash() {
+    if (!TryAcquireSRWLockExclusive(&handing_back)) return;
+    if (!finished.exchange(true)) restore();
+    ReleaseSRWLockExclusive(&handing_back);
 }
 
 BOOL WINAPI on_control(DWORD event) {
@@ -98,7 +110,7 @@ BOOL WINAPI on_control(DWORD event) {
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    restore_once();
+    restore_once_after_crash();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -391,13 +403,16 @@ void pause_ms(int ms) {
 }
 
 void finish(const screen::Screen& s) {
-    if (finished.exchange(true)) return;
-    if (!output_console) {
-        // Text rows as a Windows text file has them: CR LF at each end.
-        const std::string text = screen_text::plain_rows(s, true, "\r\n");
-        write_all(text.data(), text.size());
+    AcquireSRWLockExclusive(&handing_back);
+    if (!finished.exchange(true)) {
+        if (!output_console) {
+            // Text rows as a Windows text file has them: CR LF at each end.
+            const std::string text = screen_text::plain_rows(s, true, "\r\n");
+            write_all(text.data(), text.size());
+        }
+        restore();
     }
-    restore();
+    ReleaseSRWLockExclusive(&handing_back);
 }
 
 void write_raw(std::string_view bytes) {
