@@ -1,6 +1,6 @@
 # Installation and the Debian package. `cmake --install` puts the program and its manual page under the
 # prefix; `cpack -G DEB` builds kestrel_<version>_<arch>.deb with the manual page compressed, as Debian keeps
-# them, and the dependencies that dpkg-shlibdeps finds in the program.
+# them, and the dependencies that dpkg-shlibdeps finds in the program (named by hand for a cross build).
 include(GNUInstallDirs)
 
 set(KESTREL_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/man/kestrel.1)
@@ -40,7 +40,20 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+  # dpkg-shlibdeps cannot look through a cross-built program; the architecture and the C library it needs
+  # are named here instead (the C++ runtime is linked in).
+  if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  find_program(KESTREL_READELF readelf REQUIRED)
+  set(CPACK_KESTREL_READELF ${KESTREL_READELF})
+  set(CPACK_KESTREL_PROGRAM ${CMAKE_BINARY_DIR}/kestrel)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/libc6-dependency.cmake)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The package holds the program and the compressed page, not the plain one that `cmake --install` puts.
