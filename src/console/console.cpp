@@ -136,6 +136,16 @@ void discard_typed_ahead() {
 }
 
 void write_report(std::string_view text) {
+    if (!started) {
+        // No dialogue (--show, --set): the report goes to standard error as lines of this system, without the
+        // line end that would end a row of the screen first.
+        std::string lines;
+        for (const char byte : text.starts_with("\r\n") ? text.substr(2) : text) {
+            if (byte != '\r') lines += byte;
+        }
+        terminal::write_error(lines);
+        return;
+    }
     if (!terminal::output_is_terminal()) {
         // The screen's text goes first, then the report as it is.
         terminal::finish(the_screen);
@@ -159,7 +169,7 @@ void write_report(std::string_view text) {
 }
 
 bool is_interactive() {
-    return terminal::input_is_terminal() && terminal::output_is_terminal();
+    return started && terminal::input_is_terminal() && terminal::output_is_terminal();
 }
 
 std::optional<Unstorable> first_unstorable(std::string_view text) {
@@ -202,6 +212,10 @@ void write_error_line(std::string_view line) {
     std::string text(line);
     text += '\n';
     terminal::write_error(text);
+}
+
+void write_output(std::string_view text) {
+    terminal::write_output(text);
 }
 
 void break_program() {

@@ -38,10 +38,12 @@ void pause(int ms);
 void discard_typed_ahead();
 
 // Writes text as a DOS console shows raw output, outside the writing rules: carriage return to column 1, line
-// feed one row down, every other byte shown. The error report goes out this way.
+// feed one row down, every other byte shown. The error report goes out this way. Before start() (no dialogue)
+// it goes to standard error instead, as plain lines.
 void write_report(std::string_view text);
 
-// Both standard input and standard output are the terminal, so a key wait can be seen and answered.
+// The dialogue was started, and both standard input and standard output are the terminal, so a key wait can
+// be seen and answered.
 bool is_interactive();
 
 // A character of the system's text that the saver line cannot hold: a control character, or one that code
@@ -63,6 +65,9 @@ std::string text_to_system(std::string_view text);
 
 // One line on standard error, for what cannot be said on the dialogue's screen. Needs no start().
 void write_error_line(std::string_view line);
+// Text on standard output as it is, where no dialogue is drawn (--help, --version, --show). Needs no
+// start().
+void write_output(std::string_view text);
 
 // Ctrl-C or Ctrl-Break at a typed line: "*Break*", "Hit any key to return to system", a key, exit status 0.
 [[noreturn]] void break_program();

@@ -48,7 +48,8 @@ void finish(const screen::Screen& s);
 // Writes bytes to standard output as they are.
 void write_raw(std::string_view bytes);
 
-// Writes bytes to standard error as they are; needs no start().
+// Writes bytes to standard error, or standard output, as they are; needs no start().
 void write_error(std::string_view bytes);
+void write_output(std::string_view bytes);
 
 }  // namespace kestrel::terminal

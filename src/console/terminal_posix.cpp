@@ -187,6 +187,10 @@ void write_error(std::string_view bytes) {
     write_all(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
+void write_output(std::string_view bytes) {
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
 }  // namespace kestrel::terminal
 
 namespace kestrel::byte_keys {

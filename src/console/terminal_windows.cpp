@@ -393,6 +393,12 @@ void write_error(std::string_view bytes) {
     WriteFile(error_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+void write_output(std::string_view bytes) {
+    const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    WriteFile(standard_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 }  // namespace kestrel::terminal
 
 namespace kestrel::byte_keys {

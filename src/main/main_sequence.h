@@ -4,17 +4,18 @@
 
 #include <string>
 
+#include "main/options.h"
 #include "main/run_values.h"
 
 namespace kestrel::main_sequence {
 
 extern std::string install_dir;  // the directory that holds BBS.EXE, ending in target::DIRECTORY_END
-extern int space_pos;
 extern short tail_found;
 extern short prompt_found;
 
-// The whole run, from the command tail as the system hands it over; ends the program.
-[[noreturn]] void run(const std::string& command_tail);
+// The whole run, from the command line's directory and message (the dialogue or the help screen); ends the
+// program.
+[[noreturn]] void run(const options::Request& request);
 
 void show_help();
 short check_install_dir();
