@@ -48,6 +48,24 @@ keys::Key next_key_or_break(bool visible) {
     return key;
 }
 
+// The report's bytes as a DOS console shows raw output: carriage return to column 1, line feed one row down.
+void show_report(std::string_view text) {
+    for (const char byte : text) {
+        if (byte == '\r') {
+            the_screen.col = 1;
+            the_screen.waiting_past_end = false;
+        } else if (byte == '\n') {
+            const int col = the_screen.col;
+            const bool waiting = the_screen.waiting_past_end;
+            screen::line_end(the_screen);
+            the_screen.col = col;
+            the_screen.waiting_past_end = waiting;
+        } else {
+            screen::show_byte(the_screen, static_cast<unsigned char>(byte));
+        }
+    }
+}
+
 }  // namespace
 
 void start() {
@@ -146,26 +164,20 @@ void write_report(std::string_view text) {
         terminal::write_error(lines);
         return;
     }
-    if (!terminal::output_is_terminal()) {
-        // The screen's text goes first, then the report as it is.
-        terminal::finish(the_screen);
-        terminal::write_raw(text);
+    if (terminal::output_is_terminal()) {
+        show_report(text);
         return;
     }
-    for (const char byte : text) {
-        if (byte == '\r') {
-            the_screen.col = 1;
-            the_screen.waiting_past_end = false;
-        } else if (byte == '\n') {
-            const int col = the_screen.col;
-            const bool waiting = the_screen.waiting_past_end;
-            screen::line_end(the_screen);
-            the_screen.col = col;
-            the_screen.waiting_past_end = waiting;
-        } else {
-            screen::show_byte(the_screen, static_cast<unsigned char>(byte));
-        }
+    // Standard output is a file or a pipe: the screen's text goes there first, then the report as it is. A
+    // terminal that the dialogue is drawn on shows the report too, on its last screen.
+    const screen::Screen before = the_screen;
+    if (terminal::drawn_on_terminal()) {
+        show_report(text);
+        cursor_visible = true;
+        present(cursor_visible);
     }
+    terminal::finish(before);
+    terminal::write_raw(text);
 }
 
 bool is_interactive() {

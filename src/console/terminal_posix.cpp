@@ -1,6 +1,7 @@
 // The console on a POSIX terminal: raw input through termios, the frames the console presents rendered as
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
-// the terminal given back on every way out.
+// the terminal given back on every way out. With standard output redirected and the terminal on standard
+// input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,9 +26,12 @@ namespace kestrel::terminal {
 namespace {
 
 constexpr const char* SHOW_CURSOR = "\x1b[?25h";
+constexpr int CANNOT_DRAW_STATUS = 2;
 
 bool input_tty = false;
 bool output_tty = false;
+int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
+bool drawn = false;             // screen_fd is a terminal, so frames go out
 bool utf8 = false;
 
 // The terminal's mode as the program found it; put back by restore().
@@ -57,7 +62,7 @@ void write_all(int fd, const char* data, std::size_t size) {
 
 // Async-signal-safe: only write and tcsetattr.
 void restore() {
-    if (output_tty && !cursor_shown) write_all(STDOUT_FILENO, SHOW_CURSOR, std::strlen(SHOW_CURSOR));
+    if (drawn && !cursor_shown) write_all(screen_fd, SHOW_CURSOR, std::strlen(SHOW_CURSOR));
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
 }
 
@@ -109,10 +114,22 @@ void enter_raw_mode() {
 
 Size read_size() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row >= 2 && ws.ws_col >= 1) {
+    if (ioctl(screen_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row >= 2 && ws.ws_col >= 1) {
         return Size{ws.ws_row, ws.ws_col};
     }
     return Size{};
+}
+
+// Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
+// before anything is drawn, with the commands that need no terminal named.
+void refuse_dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0) return;
+    const std::string_view message =
+        "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
+        "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
+    write_all(STDERR_FILENO, message.data(), message.size());
+    std::exit(CANNOT_DRAW_STATUS);
 }
 
 }  // namespace
@@ -120,31 +137,40 @@ Size read_size() {
 Size start() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
+    if (input_tty && !output_tty) {
+        const int terminal_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (terminal_fd >= 0) screen_fd = terminal_fd;
+    }
+    drawn = isatty(screen_fd) == 1;
+    if (drawn) refuse_dumb_terminal();
     utf8 = encoding::system_encoding() == encoding::Kind::utf8;
     keyboard.decoder.utf8 = utf8;
     shown.utf8 = utf8;
     install_signal_handlers();
     if (input_tty) enter_raw_mode();
     termios output_mode{};
-    if (output_tty && tcgetattr(STDOUT_FILENO, &output_mode) == 0) {
+    if (drawn && tcgetattr(screen_fd, &output_mode) == 0) {
         shown.newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
     }
-    return output_tty ? read_size() : Size{};
+    return drawn ? read_size() : Size{};
 }
 
 bool output_is_terminal() {
     return output_tty;
+}
+bool drawn_on_terminal() {
+    return drawn;
 }
 bool input_is_terminal() {
     return input_tty;
 }
 
 void present(const presentation::Frame& frame) {
-    if (!output_tty || finished) return;
+    if (!drawn || finished) return;
     const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
     if (!shown.cursor_shown) cursor_shown = 0;
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    write_all(screen_fd, bytes.data(), bytes.size());
     cursor_shown = shown.cursor_shown ? 1 : 0;
 }
 

@@ -336,6 +336,9 @@ bool output_is_terminal() {
 bool input_is_terminal() {
     return input_console;
 }
+bool drawn_on_terminal() {
+    return output_console;
+}
 
 void present(const presentation::Frame& frame) {
     if (!output_console) return;
