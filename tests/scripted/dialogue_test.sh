@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scripted dialogues of a kestrel binary, run directly or under an emulator (the words after the program):
 # a typed line fitted and written with Y, a command-line message quit with Q, and the stored line offered, N,
-# and a second answer saved. Each checks the status, the transcript's rows and every byte of BBS.EXE.
+# and a second answer saved; then --show, --set, their statuses and --version. Each checks the status, what
+# came out on standard output and every byte of BBS.EXE.
 set -euo pipefail
 program=$1
 shift
@@ -79,6 +80,34 @@ run $'\nn  ab\nY' "$board"
 [ "$status" -eq 0 ] || fail "status $status"
 expect_transcript "$BANNER" "$OLD_LINE" 'New saver line?   ab' "Saver line changed..." "$CREDITS"
 expect_file again "$(printf '%12s%s%11s' '' '  ab' '')"
+
+# The commands for scripts: --show and --set on the same board, --set where there is no BBS.EXE, a usage
+# error, --version.
+case_name=show_and_set
+make_board commands
+run '' --show "$board"
+[ "$status" -eq 0 ] || fail "--show: status $status"
+[ "$transcript" = "$STORED" ] || fail "--show printed \"$transcript\""
+run '' --set "$board" Golden Haven
+[ "$status" -eq 0 ] || fail "--set: status $status"
+expect_file commands "$(printf '%8s%s%7s' '' 'Golden Haven' '')"
+run '' --show "$board"
+[ "$transcript" = "$(printf '%8s%s%7s' '' 'Golden Haven' '')" ] || fail "--show after --set: \"$transcript\""
+
+case_name=set_without_board
+mkdir "$work/empty"
+run '' --set "$work/empty" HELLO 2>/dev/null
+[ "$status" -eq 1 ] || fail "status $status"
+[ -z "$(ls -A "$work/empty")" ] || fail "created $(ls -A "$work/empty")"
+
+case_name=usage_error
+run '' --frobnicate 2>/dev/null
+[ "$status" -eq 2 ] || fail "status $status"
+
+case_name=version
+run '' --version
+[ "$status" -eq 0 ] || fail "status $status"
+[[ $transcript == "kestrel "[0-9]*.[0-9]*.[0-9]* ]] || fail "--version printed \"$transcript\""
 
 [ "$failures" -eq 0 ] && echo "every scripted dialogue as expected"
 [ "$failures" -eq 0 ]
