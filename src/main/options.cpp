@@ -20,9 +20,21 @@ Request usage_error(std::string error) {
     return request;
 }
 
+// An argument as the error line names it: a control byte as \xHH, so that the line stays one line and sends
+// the terminal nothing but text.
 std::string quoted(std::string_view text) {
+    constexpr std::string_view DIGITS = "0123456789ABCDEF";
     std::string quoted = "'";
-    quoted += text;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) {
+            quoted += "\\x";
+            quoted += DIGITS[code >> 4];
+            quoted += DIGITS[code & 0xF];
+        } else {
+            quoted += byte;
+        }
+    }
     quoted += '\'';
     return quoted;
 }

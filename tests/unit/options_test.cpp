@@ -78,6 +78,9 @@ TEST(Options, ErrorsNameWhatIsWrong) {
         {{"--frob", "--help"}, "kestrel: unrecognized option '--frob'"},
         {{"--hel"}, "kestrel: unrecognized option '--hel'"},
         {{"-x"}, "kestrel: invalid option -- 'x'"},
+        // Control bytes are named, not sent: the line stays one line of text.
+        {{"--a\nb\x1b[2J"}, "kestrel: unrecognized option '--a\\x0Ab\\x1B[2J'"},
+        {{"-\t"}, "kestrel: invalid option -- '\\x09'"},
         {{"-?"}, "kestrel: invalid option -- '?'"},
         {{"-xh"}, "kestrel: invalid option -- 'x'"},
         {{"--help=yes"}, "kestrel: option '--help' takes no argument"},
