@@ -36,7 +36,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "saver line, whose 27 bytes lie at offset 112693 inside the board's BBS.EXE."
   "kestrel shows the stored line in a text dialogue on the terminal and, after"
   "the sysop confirms, replaces it in place; nothing else of the file is read"
-  "or written. It also runs from scripts, with its answers on standard input.")
+  "or written. From scripts, --show prints the stored line and --set replaces"
+  "it with no dialogue; the dialogue itself also takes its answers on standard"
+  "input.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
