@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     }
     main_sequence::refuse_unstorable_message(request.message);
     console::start();
-    main_sequence::run(request);
+    main_sequence::run(request.mode == options::Mode::help_screen, request.directory, request.message);
 }

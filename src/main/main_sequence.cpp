@@ -18,12 +18,12 @@ short prompt_found = 0;
 
 namespace {
 
-void take_command_line(const options::Request& request) {
+void take_command_line(const std::string& directory, const std::string& message) {
     // The message is shouted, as the DOS prompt hands it over and the board shows it; the directory keeps its
     // letter case, which this system's file names need.
-    new_line = upper_case(console::text_from_system(request.message));
-    if (request.directory.empty()) return;
-    install_dir = request.directory;
+    new_line = upper_case(console::text_from_system(message));
+    if (directory.empty()) return;
+    install_dir = directory;
     tail_found = check_install_dir();
     if (tail_found != target::TRUE_VALUE) install_dir.clear();
 }
@@ -49,14 +49,14 @@ void show_stored_line() {
 
 }  // namespace
 
-void run(const options::Request& request) {
+void run(bool help_screen, const std::string& directory, const std::string& message) {
     console::clear_screen();
-    if (request.mode == options::Mode::help_screen) show_help();
+    if (help_screen) show_help();
     console::clear_screen();
     console::tab_to(44);
     console::print_line("Another great program from HALCYONIX!");
 
-    take_command_line(request);
+    take_command_line(directory, message);
     ask_for_directory();
     show_stored_line();
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "main/options.h"
 #include "main/run_values.h"
 
 namespace kestrel::main_sequence {
@@ -13,9 +12,9 @@ extern std::string install_dir;  // the directory that holds BBS.EXE, ending in 
 extern short tail_found;
 extern short prompt_found;
 
-// The whole run, from the command line's directory and message (the dialogue or the help screen); ends the
-// program.
-[[noreturn]] void run(const options::Request& request);
+// The whole run, from what the command line holds: the help screen first when asked for, the directory
+// (empty when none was given) and the message; ends the program.
+[[noreturn]] void run(bool help_screen, const std::string& directory, const std::string& message);
 
 void show_help();
 short check_install_dir();
