@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "console/screen_text.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
 
@@ -218,6 +219,14 @@ std::string text_from_system(std::string_view text) {
 
 std::string text_to_system(std::string_view text) {
     return encoding::system_encoding() == encoding::Kind::utf8 ? cp437::to_utf8(text) : std::string(text);
+}
+
+std::string text_as_shown(std::string_view text) {
+    const bool utf8 = encoding::system_encoding() == encoding::Kind::utf8;
+    std::string shown;
+    for (const char byte : text)
+        screen_text::append_glyph(shown, static_cast<unsigned char>(byte), utf8);
+    return shown;
 }
 
 void write_error_line(std::string_view line) {

@@ -33,7 +33,7 @@ void read_stored_line() {
 void show_command(const std::string& directory) {
     take_board(directory);
     read_stored_line();
-    console::write_output(console::text_to_system(stored_line) + "\n");
+    console::write_output(console::text_as_shown(stored_line) + "\n");
     console::end_program(DONE_STATUS);
 }
 

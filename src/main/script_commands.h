@@ -6,7 +6,8 @@
 
 namespace kestrel::main_sequence {
 
-// The stored saver line on standard output, in the system's encoding, and a line end; status 0.
+// The stored saver line on standard output as the screen shows it, in the system's encoding, and a line
+// end; status 0.
 [[noreturn]] void show_command(const std::string& directory);
 
 // The message (already passed by the refusal) written as a line typed at the prompt would be: fitted, its

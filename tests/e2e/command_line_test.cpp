@@ -187,6 +187,19 @@ TEST(Show, PrintsTheStoredLineInTheLocalesEncoding) {
     testing::remove_board(board);
 }
 
+// Outside a UTF-8 locale printable ASCII shows as itself and every other byte as "?": an escape sequence
+// stored in the field never reaches the terminal.
+TEST(Show, OutsideUtf8ShowsPrintableAsciiAndQuestionMarks) {
+    const std::string field = std::string("Caf\x82 \x1b[2J \x01", 12) + std::string(15, '\0');
+    testing::Board board = testing::make_board(field);
+    pty::Options c_locale;
+    c_locale.environment = {{"LANG", "C"}};
+    const Captured run = run_captured({"--show", board.dir.string()}, c_locale);
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "Caf? ?[2J ?" + std::string(16, ' ') + "\n");
+    testing::remove_board(board);
+}
+
 // After "--", a directory may start with "-".
 TEST(Show, TakesADirectoryThatStartsWithAMinusAfterTheEndOfOptions) {
     testing::Board board = testing::make_board(STORED);
