@@ -2,7 +2,7 @@
 #   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 # Clang targets aarch64 against Debian's cross libraries (libc6-dev-arm64-cross, libstdc++-12-dev-arm64-cross);
 # Debian 12's own g++-aarch64-linux-gnu is not used: gcc-12-aarch64-linux-gnu and gcc-multilib conflict, so it
-# cannot share a machine with a multilib x86 GCC.
+# cannot share a machine with the DOS build's g++-multilib.
 # The C++ runtime is linked in as on amd64, so the program needs only the C library. The tests run under
 # qemu-user, with the ARM C library from the cross packages.
 set(CMAKE_SYSTEM_NAME Linux)
