@@ -1,6 +1,7 @@
 // The console on a POSIX terminal: raw input through termios, the frames the console presents rendered as
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
-// the terminal given back on every way out.
+// the terminal given back on every way out. With standard output redirected and the terminal on standard
+// input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,6 +28,7 @@ namespace kestrel::terminal {
 namespace {
 
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+constexpr int CANNOT_DRAW_STATUS = 2;
 
 // Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
 // wait, which then ends to draw the screen anew.
@@ -37,6 +40,8 @@ constexpr int MAX_COLS = 512;
 
 bool input_tty = false;
 bool output_tty = false;
+int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
+bool drawn = false;             // screen_fd is a terminal, so frames go out
 bool utf8 = false;
 // The shell has job control (it did not start the program with SIGTSTP ignored): Ctrl-Z suspends.
 bool job_control = false;
@@ -96,7 +101,7 @@ struct Held {
 void give_back(int when) {
     if (given_back) return;
     given_back = 1;
-    if (output_tty) {
+    if (drawn) {
         char bytes[32];
         std::size_t size = 0;
         for (const std::string_view part : {input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
@@ -105,7 +110,7 @@ void give_back(int when) {
             std::memcpy(bytes + size, part.data(), part.size());
             size += part.size();
         }
-        write_all(STDOUT_FILENO, bytes, size);
+        write_all(screen_fd, bytes, size);
     }
     if (raw_mode_on) tcsetattr(STDIN_FILENO, when, &saved_mode);
 }
@@ -113,7 +118,7 @@ void give_back(int when) {
 // The modes of the dialogue: raw input, and pasted text marked as such.
 void set_dialogue_modes() {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode);
-    if (output_tty && input_tty) write_all(STDOUT_FILENO, renderer::BRACKETED_PASTE_ON);
+    if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
 }
 
 // The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
@@ -221,7 +226,7 @@ void enter_raw_mode() {
 // program keeps.
 Size read_size() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return Size{};
+    if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) return Size{};
     Size size;
     if (ws.ws_row != 0) size.rows = std::min<int>(ws.ws_row, MAX_ROWS);
     if (ws.ws_col != 0) size.cols = std::min<int>(ws.ws_col, MAX_COLS);
@@ -253,7 +258,7 @@ void notice_signals() {
         resized = 0;
         // The window as it is, however small; a side it does not tell shows the whole screen.
         winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+        if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) ws = winsize{};
         shown.view_rows = ws.ws_row;
         shown.view_cols = ws.ws_col;
         renderer::forget(shown);
@@ -268,11 +273,29 @@ void notice_signals() {
     }
 }
 
+// Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
+// before anything is drawn, with the commands that need no terminal named.
+void refuse_dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0) return;
+    const std::string_view message =
+        "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
+        "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
+    write_all(STDERR_FILENO, message);
+    std::exit(CANNOT_DRAW_STATUS);
+}
+
 }  // namespace
 
 Size start() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
+    if (input_tty && !output_tty) {
+        const int terminal_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (terminal_fd >= 0) screen_fd = terminal_fd;
+    }
+    drawn = isatty(screen_fd) == 1;
+    if (drawn) refuse_dumb_terminal();
     utf8 = encoding::system_encoding() == encoding::Kind::utf8;
     keyboard.decoder.utf8 = utf8;
     shown.utf8 = utf8;
@@ -280,29 +303,32 @@ Size start() {
     {
         const Held held;
         if (input_tty) enter_raw_mode();
-        if (output_tty && input_tty) write_all(STDOUT_FILENO, renderer::BRACKETED_PASTE_ON);
+        if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
         given_back = 0;
     }
     termios output_mode{};
-    if (output_tty && tcgetattr(STDOUT_FILENO, &output_mode) == 0) {
+    if (drawn && tcgetattr(screen_fd, &output_mode) == 0) {
         shown.newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
     }
-    return output_tty ? read_size() : Size{};
+    return drawn ? read_size() : Size{};
 }
 
 bool output_is_terminal() {
     return output_tty;
+}
+bool drawn_on_terminal() {
+    return drawn;
 }
 bool input_is_terminal() {
     return input_tty;
 }
 
 void present(const presentation::Frame& frame) {
-    if (!output_tty || finished) return;
+    if (!drawn || finished) return;
     const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
     if (!shown.cursor_shown) cursor_shown = 0;
-    write_all(STDOUT_FILENO, bytes);
+    write_all(screen_fd, bytes);
     cursor_shown = shown.cursor_shown ? 1 : 0;
 }
 
@@ -354,6 +380,10 @@ void write_raw(std::string_view bytes) {
 
 void write_error(std::string_view bytes) {
     write_all(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void write_output(std::string_view bytes) {
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace kestrel::terminal

@@ -363,6 +363,9 @@ bool output_is_terminal() {
 bool input_is_terminal() {
     return input_console;
 }
+bool drawn_on_terminal() {
+    return output_console;
+}
 
 void present(const presentation::Frame& frame) {
     if (!output_console) return;
@@ -423,6 +426,12 @@ void write_error(std::string_view bytes) {
     const HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
     DWORD written = 0;
     WriteFile(error_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void write_output(std::string_view bytes) {
+    const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    WriteFile(standard_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 }  // namespace kestrel::terminal

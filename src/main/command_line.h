@@ -1,13 +1,13 @@
-// The command tail as this system hands it to the program.
+// The program's arguments as this system hands them over.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrel::main_sequence {
 
-// The program's command tail, read by the rules of read_command_tail. On POSIX it is the arguments joined
-// with single spaces; on Windows, the program's own command line after its name, upper-cased whole, as names
-// there ignore letter case as they did on DOS.
-std::string system_command_tail(int argc, const char* const* argv);
+// The arguments after the program's name. On POSIX the shell has split them; on Windows the program's own
+// command line is split by the rules of CommandLineToArgvW (quotes honoured) and each argument is UTF-8.
+std::vector<std::string> system_arguments(int argc, const char* const* argv);
 
 }  // namespace kestrel::main_sequence

@@ -39,18 +39,22 @@ class Handover : public ::testing::Test {
     Board board;
 };
 
-// A reader that goes away (`kestrel DIR MSG | true`) stops what goes to standard output; the dialogue goes
-// on, the answer is written, and the terminal is given back.
-TEST_F(Handover, AStandardOutputThatClosesEndsNothingButWhatGoesThere) {
+// A reader that goes away (`kestrel DIR MSG | true`) stops the transcript; the dialogue goes on on the
+// terminal, the answer is written, and the terminal is given back.
+TEST_F(Handover, AStandardOutputThatClosesEndsNothingButTheTranscript) {
     pty::Options options = in_directory(board.dir);
     options.output_is_pipe = true;
     auto session = run({board.dir.string(), "hi"}, options);
     pty::close_output_pipe(*session);
-    ASSERT_TRUE(pty::wait_for(*session, raw));
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    ASSERT_TRUE(raw(*session));
     pty::send(*session, "y");
     const pty::Exit exit = pty::wait_exit(*session);
     EXPECT_EQ(exit.code, 0) << pty::to_string(exit);
+    EXPECT_EQ(pty::row_text(*session, 4), CHANGED) << pty::dump_screen(*session);
     EXPECT_TRUE(cooked(*session));
+    EXPECT_TRUE(session->cursor_visible);
+    EXPECT_FALSE(pty::paste_marked(*session));
     testing::expect_field(board, fit("HI"));
 }
 

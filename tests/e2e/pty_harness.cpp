@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -408,7 +409,8 @@ std::vector<std::string> environment_of(const Options& options) {
     }
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables)
-        environment.push_back(name + "=" + value);
+        if (std::find(options.unset.begin(), options.unset.end(), name) == options.unset.end())
+            environment.push_back(name + "=" + value);
     return environment;
 }
 

@@ -30,6 +30,8 @@ struct Options {
     std::string directory = "/";
     // Added to the fixed environment; a name already there is replaced.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Taken out of the fixed environment.
+    std::vector<std::string> unset;
     // Standard input is a pipe that `send` writes into and `close_input` ends, instead of the terminal.
     bool input_is_pipe = false;
     // When not empty, standard output goes to this file (created or truncated) instead of the terminal.

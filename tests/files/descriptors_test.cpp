@@ -1,6 +1,7 @@
-// Standard output and error closed when the program starts (`kestrel DIR MSG 1>&- 2>&-`): BBS.EXE must not be
-// opened under their numbers, or the error report of a failing write would go into the board's file. The
-// flush is made to fail (strace's fault injection), so the report is written while BBS.EXE is open.
+// Standard output and error closed when the program starts (`kestrel DIR MSG 1>&- 2>&-`, `kestrel --set DIR
+// MSG 2>&-`): BBS.EXE must not be opened under their numbers, or the error report of a failing write would go
+// into the board's file. The flush is made to fail (strace's fault injection), so the report is written while
+// BBS.EXE is open.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace {
 struct Closed {
     const char* name;
     const char* redirections;  // as the shell closes them
+    bool set_command;          // --set, which starts no dialogue, rather than the dialogue answered Y
 };
 
 void PrintTo(const Closed& closed, std::ostream* out) {
@@ -32,22 +34,12 @@ TEST_P(ClosedAtStart, TheReportNeverGoesIntoBBSEXE) {
     write_file(space.target, original);
     const std::string trace = space.root + "/trace.txt";
     const std::string script = std::string("exec \"$0\" \"$@\" ") + GetParam().redirections;
-    std::vector<std::string> command = {"/usr/bin/strace",
-                                        "-qq",
-                                        "-o",
-                                        trace,
-                                        "-e",
-                                        "trace=fdatasync",
-                                        "-e",
-                                        "signal=none",
-                                        "-e",
-                                        "inject=fdatasync:error=EIO",
-                                        "/bin/sh",
-                                        "-c",
-                                        script,
-                                        KESTREL_BINARY,
-                                        space.board,
-                                        "hello"};
+    std::vector<std::string> command = {
+        "/usr/bin/strace", "-qq", "-o",          trace,         "-e",
+        "trace=fdatasync", "-e",  "signal=none", "-e",          "inject=fdatasync:error=EIO",
+        "/bin/sh",         "-c",  script,        KESTREL_BINARY};
+    if (GetParam().set_command) command.push_back("--set");
+    command.insert(command.end(), {space.board, "hello"});
     const pid_t child = fork();
     if (child == 0) {
         int answer[2];
@@ -76,11 +68,15 @@ TEST_P(ClosedAtStart, TheReportNeverGoesIntoBBSEXE) {
     EXPECT_TRUE(
         now.compare(FIELD_START + FIELD_WIDTH, std::string::npos, original, FIELD_START + FIELD_WIDTH) == 0)
         << "bytes after the field";
-    EXPECT_EQ(now.substr(FIELD_START, FIELD_WIDTH), "           HELLO           ");
+    // The dialogue upper-cases a message of its command line; --set keeps its case.
+    EXPECT_EQ(now.substr(FIELD_START, FIELD_WIDTH),
+              GetParam().set_command ? "           hello           " : "           HELLO           ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedAtStart,
-                         ::testing::Values(Closed{"output", "1>&-"}, Closed{"output_and_error", "1>&- 2>&-"}),
+                         ::testing::Values(Closed{"output", "1>&-", false},
+                                           Closed{"output_and_error", "1>&- 2>&-", false},
+                                           Closed{"set_error", "2>&-", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "target/target.h"
 #include "workspace.h"
 
@@ -358,6 +359,8 @@ TEST_P(FailureTest, EndsTheRunWithItsReport) {
     EXPECT_EXIT(
         {
             redirect_output(space.report);
+            // Started as the dialogue starts it, so the report goes where the dialogue's goes.
+            console::start();
             prepare_child(c, Runner::calls);
             std::string line(FIELD_WIDTH, ' ');
             if (c.operation != Operation::write) target::read_saver_line(path, line);
