@@ -1,4 +1,4 @@
-// Standard output and error closed when the program starts (`kestrel DIR MSG 1>&- 2>&-`, `kestrel --set DIR
+// Standard output or error closed when the program starts (`kestrel DIR MSG 1>&- 2>&-`, or `kestrel --set DIR
 // MSG 2>&-`): BBS.EXE must not be opened under their numbers, or the error report of a failing write would go
 // into the board's file. The flush is made to fail (strace's fault injection), so the report is written while
 // BBS.EXE is open.
