@@ -1,8 +1,9 @@
 # Counts the system calls on BBS.EXE in an `strace -f -yy` log, by kind, with the bytes moved. A call is on
 # the file when a descriptor among its arguments decodes to .../BBS.EXE, or when its path argument (first, or
 # second after a directory descriptor) names it. Tests by name with stat-like calls are the existence test and
-# are counted apart. Prints one line:
-#   opens reads read_bytes writes write_bytes flushes closes others other_names existence existence_names
+# are counted apart; a stat-like call on the open descriptor is a look at the file's mode. Prints one line:
+#   opens reads read_bytes writes write_bytes flushes closes looks others other_names existence
+#   existence_names
 BEGIN {
     split("open openat openat2 creat", list); for (i in list) kind_of[list[i]] = "open"
     split("read pread64 readv preadv preadv2", list); for (i in list) kind_of[list[i]] = "read"
@@ -11,7 +12,8 @@ BEGIN {
     kind_of["close"] = "close"
     split("stat lstat newfstatat fstatat64 statx access faccessat faccessat2", list)
     for (i in list) stat_like[list[i]] = 1
-    split("open read write flush close other existence", kinds); for (i in kinds) count[kinds[i]] = 0
+    split("fstat newfstatat fstatat64 statx", list); for (i in list) look_like[list[i]] = 1
+    split("open read write flush close look other existence", kinds); for (i in kinds) count[kinds[i]] = 0
     bytes["read"] = 0; bytes["write"] = 0
 }
 
@@ -43,6 +45,7 @@ line ~ /^<\.\.\. [a-z0-9_]+ resumed>/ {
 
     kind = (name in kind_of) ? kind_of[name] : "other"
     if (by_name && !by_fd && (name in stat_like)) kind = "existence"
+    if (by_fd && (name in look_like)) kind = "look"
     count[kind]++
     if (kind == "other") other_names = add_name(other_names, name)
     if (kind == "existence") existence_names = add_name(existence_names, name)
@@ -52,7 +55,7 @@ line ~ /^<\.\.\. [a-z0-9_]+ resumed>/ {
 
 END {
     print count["open"], count["read"], bytes["read"], count["write"], bytes["write"], count["flush"],
-        count["close"], count["other"], (other_names == "" ? "-" : other_names),
+        count["close"], count["look"], count["other"], (other_names == "" ? "-" : other_names),
         count["existence"], (existence_names == "" ? "-" : existence_names)
 }
 

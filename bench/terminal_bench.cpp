@@ -1,5 +1,6 @@
 // The terminal figures of the benchmarks. KESTREL runs in a pseudo-terminal rendered by libvterm; this
-// prints, one "name value" line each, the bytes it sent to the terminal over a typical run, the distinct
+// prints, one "name value" line each, the bytes it sent to the terminal over a typical run (the drawing, and
+// apart from it the fixed mode sequences set at the start and cleared at the end), the distinct
 // glyphs that stood on the screen during that run, the bytes that the keys typed at the prompt cost, and the
 // CPU time it used while it waited at the question, beside `sleep` waiting as long.
 //
@@ -30,6 +31,8 @@ const std::string MESSAGE = "hello world";
 const std::string TYPED = "the golden haven bbs";  // 20 keys
 const std::string QUESTION = "Save Changes (Y/N/Q)? ";
 const std::string PROMPT = "New saver line? ";
+// The modes the program sets once at the start and clears once at the end, which no drawing costs.
+const std::vector<std::string> MODE_SEQUENCES = {"\x1b[?2004h", "\x1b[?2004l"};
 constexpr auto WAIT = 5000ms;
 
 // Clock ticks of CPU time (user and system) and the times the process was switched out, so far.
@@ -62,7 +65,14 @@ void typical_run(const std::string& kestrel, const std::string& board) {
     pty::send(*session, "y");
     const pty::Exit exit = pty::wait_exit(*session);
     require(exit.code == 0, *session, "exit 0, not " + pty::to_string(exit));
-    print("terminal_bytes", static_cast<long>(session->output.size()));
+    std::size_t mode_bytes = 0;
+    for (const std::string& sequence : MODE_SEQUENCES) {
+        for (auto at = session->output.find(sequence); at != std::string::npos;
+             at = session->output.find(sequence, at + sequence.size()))
+            mode_bytes += sequence.size();
+    }
+    print("terminal_bytes", static_cast<long>(session->output.size() - mode_bytes));
+    print("mode_bytes", static_cast<long>(mode_bytes));
     print("printable_cells", static_cast<long>(distinct_cells(session->output)));
 }
 

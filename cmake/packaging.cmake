@@ -1,6 +1,6 @@
 # Installation and the Debian package. `cmake --install` puts the program and its manual page under the
 # prefix; `cpack -G DEB` builds kestrel_<version>_<arch>.deb with the manual page compressed, as Debian keeps
-# them, and the dependencies that dpkg-shlibdeps finds in the program.
+# them, and the dependencies that dpkg-shlibdeps finds in the program (named by hand for a cross build).
 include(GNUInstallDirs)
 
 set(KESTREL_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/man/kestrel.1)
@@ -42,11 +42,26 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "saver line, whose 27 bytes lie at offset 112693 inside the board's BBS.EXE."
   "kestrel shows the stored line in a text dialogue on the terminal and, after"
   "the sysop confirms, replaces it in place; nothing else of the file is read"
-  "or written. It also runs from scripts, with its answers on standard input.")
+  "or written. From scripts, --show prints the stored line and --set replaces"
+  "it with no dialogue; the dialogue itself also takes its answers on standard"
+  "input.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+  # dpkg-shlibdeps cannot look through a cross-built program; the architecture and the C library it needs
+  # are named here instead (the C++ runtime is linked in).
+  if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  find_program(KESTREL_READELF readelf REQUIRED)
+  set(CPACK_KESTREL_READELF ${KESTREL_READELF})
+  set(CPACK_KESTREL_PROGRAM ${CMAKE_BINARY_DIR}/kestrel)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/libc6-dependency.cmake)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The package holds the program and the compressed page, not the plain one that `cmake --install` puts.

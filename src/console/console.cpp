@@ -10,6 +10,7 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "console/screen_text.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
 
@@ -31,22 +32,47 @@ void present(bool visible) {
     terminal::present(frame);
 }
 
+// Pasted text types into a line; at every other wait it is no answer.
+enum class Paste { types, ignored };
+
 // The screen as it is to stand during the wait, then the next key; false at the end of the input. A wait
 // cut short for a repaint presents the whole screen and waits on.
-bool wait_for_key(keys::Key& key, bool visible) {
+bool wait_for_key(keys::Key& key, bool visible, Paste paste = Paste::ignored) {
     for (;;) {
         present(visible);
         if (!terminal::read_key(key, -1)) return false;
+        if (keys::is_pasted(key)) {
+            if (paste == Paste::ignored) continue;
+            key = keys::as_typed(key);
+        }
         if (!key.empty()) return true;
     }
 }
 
 // Ends the program when the input ends, as a break would; otherwise the key.
-keys::Key next_key_or_break(bool visible) {
+keys::Key next_key_or_break(bool visible, Paste paste = Paste::ignored) {
     if (!waiting_key.empty()) return std::exchange(waiting_key, {});
     keys::Key key;
-    if (!wait_for_key(key, visible)) break_program();
+    if (!wait_for_key(key, visible, paste)) break_program();
     return key;
+}
+
+// The report's bytes as a DOS console shows raw output: carriage return to column 1, line feed one row down.
+void show_report(std::string_view text) {
+    for (const char byte : text) {
+        if (byte == '\r') {
+            the_screen.col = 1;
+            the_screen.waiting_past_end = false;
+        } else if (byte == '\n') {
+            const int col = the_screen.col;
+            const bool waiting = the_screen.waiting_past_end;
+            screen::line_end(the_screen);
+            the_screen.col = col;
+            the_screen.waiting_past_end = waiting;
+        } else {
+            screen::show_byte(the_screen, static_cast<unsigned char>(byte));
+        }
+    }
 }
 
 }  // namespace
@@ -88,7 +114,7 @@ std::string read_line(std::string_view prompt) {
     for (;;) {
         // The cursor shows at the editing point while the line waits for a key.
         insert_mode = edit.insert_mode;
-        const keys::Key key = next_key_or_break(true);
+        const keys::Key key = next_key_or_break(true, Paste::types);
         insert_mode = false;
         switch (line_editor::apply_key(edit, the_screen, key)) {
             case line_editor::Outcome::editing:
@@ -110,6 +136,7 @@ std::string poll_key() {
     if (!waiting_key.empty()) return std::exchange(waiting_key, {});
     keys::Key key;
     terminal::read_key(key, 0);
+    if (keys::is_pasted(key)) key.clear();
     return key;
 }
 
@@ -137,30 +164,34 @@ void discard_typed_ahead() {
 }
 
 void write_report(std::string_view text) {
-    if (!terminal::output_is_terminal()) {
-        // The screen's text goes first, then the report as it is.
-        terminal::finish(the_screen);
-        terminal::write_raw(text);
+    if (!started) {
+        // No dialogue (--show, --set): the report goes to standard error as lines of this system, without the
+        // line end that would end a row of the screen first.
+        std::string lines;
+        for (const char byte : text.starts_with("\r\n") ? text.substr(2) : text) {
+            if (byte != '\r') lines += byte;
+        }
+        terminal::write_error(lines);
         return;
     }
-    for (const char byte : text) {
-        if (byte == '\r') {
-            the_screen.col = 1;
-            the_screen.waiting_past_end = false;
-        } else if (byte == '\n') {
-            const int col = the_screen.col;
-            const bool waiting = the_screen.waiting_past_end;
-            screen::line_end(the_screen);
-            the_screen.col = col;
-            the_screen.waiting_past_end = waiting;
-        } else {
-            screen::show_byte(the_screen, static_cast<unsigned char>(byte));
-        }
+    if (terminal::output_is_terminal()) {
+        show_report(text);
+        return;
     }
+    // Standard output is a file or a pipe: the screen's text goes there first, then the report as it is. A
+    // terminal that the dialogue is drawn on shows the report too, on its last screen.
+    const screen::Screen before = the_screen;
+    if (terminal::drawn_on_terminal()) {
+        show_report(text);
+        cursor_visible = true;
+        present(cursor_visible);
+    }
+    terminal::finish(before);
+    terminal::write_raw(text);
 }
 
 bool is_interactive() {
-    return terminal::input_is_terminal() && terminal::output_is_terminal();
+    return started && terminal::input_is_terminal() && terminal::output_is_terminal();
 }
 
 std::optional<Unstorable> first_unstorable(std::string_view text) {
@@ -207,10 +238,22 @@ std::string text_to_system(std::string_view text) {
     return encoding::system_encoding() == encoding::Kind::utf8 ? cp437::to_utf8(text) : std::string(text);
 }
 
+std::string text_as_shown(std::string_view text) {
+    const bool utf8 = encoding::system_encoding() == encoding::Kind::utf8;
+    std::string shown;
+    for (const char byte : text)
+        screen_text::append_glyph(shown, static_cast<unsigned char>(byte), utf8);
+    return shown;
+}
+
 void write_error_line(std::string_view line) {
     std::string text(line);
     text += '\n';
     terminal::write_error(text);
+}
+
+void write_output(std::string_view text) {
+    terminal::write_output(text);
 }
 
 void break_program() {

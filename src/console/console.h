@@ -38,10 +38,12 @@ void pause(int ms);
 void discard_typed_ahead();
 
 // Writes text as a DOS console shows raw output, outside the writing rules: carriage return to column 1, line
-// feed one row down, every other byte shown. The error report goes out this way.
+// feed one row down, every other byte shown. The error report goes out this way. Before start() (no dialogue)
+// it goes to standard error instead, as plain lines.
 void write_report(std::string_view text);
 
-// Both standard input and standard output are the terminal, so a key wait can be seen and answered.
+// The dialogue was started, and both standard input and standard output are the terminal, so a key wait can
+// be seen and answered.
 bool is_interactive();
 
 // A character of the system's text that the saver line cannot hold: a control character, or one that code
@@ -60,9 +62,16 @@ std::optional<Unstorable> first_unstorable(std::string_view text);
 std::string text_from_system(std::string_view text);
 // Typed text (code page 437) in the system's encoding, for use as a path.
 std::string text_to_system(std::string_view text);
+// Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in UTF-8 or,
+// where the system's encoding is not UTF-8, printable ASCII as itself, a blank for byte 0 and "?" for the
+// rest. No stored byte reaches a terminal raw.
+std::string text_as_shown(std::string_view text);
 
 // One line on standard error, for what cannot be said on the dialogue's screen. Needs no start().
 void write_error_line(std::string_view line);
+// Text on standard output as it is, where no dialogue is drawn (--help, --version, --show). Needs no
+// start().
+void write_output(std::string_view text);
 
 // Ctrl-C or Ctrl-Break at a typed line: "*Break*", "Hit any key to return to system", a key, exit status 0.
 [[noreturn]] void break_program();

@@ -8,6 +8,8 @@
 //   ESC Tab                                 the Linux console's Shift-Tab
 //   ESC and another key                     that key with Alt: nothing, unless the PC has an Alt form of it
 //   ESC ESC not followed by [ or O          the first ESC is the Esc key, the second starts afresh
+//   ESC [ 200 ~ … ESC [ 201 ~               pasted text (bracketed paste): no key for the marks, pasted keys
+//                                           for its printable characters, nothing for its control bytes
 // Finals: A B C D H F arrows, Home, End; Z Shift-Tab; P Q R S F1-F4; ~ with a key number (1 Home, 2 Ins, 3
 // Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12, and rxvt's and the
 // Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~ with Ctrl, Shift,
@@ -33,6 +35,9 @@ constexpr int CTRL = 4;
 // next.
 constexpr std::size_t MAX_SEQUENCE_BYTES = 32;
 
+constexpr std::string_view PASTE_START = "\x1b[200~";
+constexpr std::string_view PASTE_END = "\x1b[201~";
+
 // What the bytes at the front of the pending input amount to.
 struct Front {
     std::size_t length = 0;  // the bytes it takes; 0 while they are an unfinished sequence
@@ -41,6 +46,7 @@ struct Front {
 
 Front front(std::string_view bytes, bool utf8);
 Front settled(std::string_view bytes);
+std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms);
 
 }  // namespace
 
@@ -63,12 +69,38 @@ bool is_function_key(const Key& key) {
            (scan >= SCAN_F11 && scan <= SCAN_ALT_F12);
 }
 
+Key pasted(const Key& key) {
+    return Key{'\0', static_cast<char>(SCAN_PASTED)} + key;
+}
+
+bool is_pasted(const Key& key) {
+    return key.size() > 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == SCAN_PASTED;
+}
+
+Key as_typed(const Key& pasted_key) {
+    return pasted_key.substr(2);
+}
+
 void feed(Decoder& decoder, std::string_view bytes) {
     decoder.pending += bytes;
 }
 
 std::optional<Key> take_key(Decoder& decoder, int quiet_ms) {
     while (!decoder.pending.empty()) {
+        const std::string_view mark = decoder.in_paste ? PASTE_END : PASTE_START;
+        if (decoder.pending.starts_with(mark)) {
+            decoder.pending.erase(0, mark.size());
+            decoder.in_paste = !decoder.in_paste;
+            decoder.after_cr = false;
+            continue;
+        }
+        if (decoder.in_paste) {
+            const std::optional<Front> taken = pasted_front(decoder, quiet_ms);
+            if (!taken) return std::nullopt;
+            decoder.pending.erase(0, taken->length);
+            if (taken->key) return pasted(*taken->key);
+            continue;
+        }
         Front taken = front(decoder.pending, decoder.utf8);
         if (taken.length == 0) {
             if (quiet_ms < ESC_QUIET_MS) return std::nullopt;
@@ -116,6 +148,22 @@ Front settled(std::string_view bytes) {
     if (bytes[0] == ESC && (bytes.size() == 1 || bytes[1] == ESC)) return {1, ordinary(ESC)};
     if (static_cast<unsigned char>(bytes[0]) >= 0x80) return {bytes.size(), extended(SCAN_UNMAPPED)};
     return {bytes.size(), std::nullopt};
+}
+
+// What the pending bytes of a paste begin with: a control byte (dropped), or a character; nothing while they
+// may be the beginning of the paste's end mark, or of a character, and the input is not yet quiet.
+std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms) {
+    const std::string_view bytes = decoder.pending;
+    const bool settling = quiet_ms >= ESC_QUIET_MS;
+    if (PASTE_END.starts_with(bytes) && !settling) return std::nullopt;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first < 0x20 || first == 0x7F) return Front{1, std::nullopt};
+    Front taken = front(bytes, decoder.utf8);
+    if (taken.length == 0) {
+        if (!settling) return std::nullopt;
+        taken = settled(bytes);
+    }
+    return taken;
 }
 
 Front escape(std::string_view bytes, bool utf8) {

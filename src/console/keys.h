@@ -20,6 +20,7 @@ constexpr unsigned char TAB = 9;
 constexpr unsigned char ENTER = 13;
 constexpr unsigned char ESC = 27;
 constexpr unsigned char CTRL_C = 3;
+constexpr unsigned char CTRL_Z = 26;  // suspends the program where the shell has job control
 
 // Scan codes of extended keys.
 constexpr unsigned char SCAN_SHIFT_TAB = 15;
@@ -57,6 +58,9 @@ constexpr unsigned char SCAN_CTRL_DOWN = 145;
 constexpr unsigned char SCAN_CTRL_INSERT = 146;
 constexpr unsigned char SCAN_CTRL_DELETE = 147;
 constexpr unsigned char SCAN_BREAK = 0;  // Ctrl-Break: zero, zero
+// A key of text pasted into the terminal: zero, this, and the key as typing would give it. Only a typed line
+// takes it; no other wait counts it as a key.
+constexpr unsigned char SCAN_PASTED = 254;
 // A typed character that has no code page 437 byte, or whose byte is a control byte: no PC key gives it, so
 // it can only be refused.
 constexpr unsigned char SCAN_UNMAPPED = 255;
@@ -68,11 +72,17 @@ Key ordinary(unsigned char byte);
 Key extended(unsigned char scan);
 bool is_extended(const Key& key);
 bool is_function_key(const Key& key);  // F1 to F12, also with Shift, Ctrl or Alt
+Key pasted(const Key& key);
+bool is_pasted(const Key& key);
+Key as_typed(const Key& pasted_key);  // the key that was pasted
 
 struct Decoder {
     std::string pending;    // bytes read but not yet decoded
     bool utf8 = true;       // the input is UTF-8; otherwise only ASCII bytes type
     bool after_cr = false;  // the last key was a CR, so a LF right after it belongs to the same line end
+    // Between the terminal's marks around pasted text (bracketed paste): its printable characters are
+    // pasted keys, and its line ends and other control characters are dropped, so a paste never ends a line.
+    bool in_paste = false;
 };
 
 void feed(Decoder& decoder, std::string_view bytes);

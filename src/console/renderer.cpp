@@ -15,6 +15,14 @@ constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
 constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
 
+// The rows and columns of the frame that the terminal can show.
+int shown_rows(const Terminal& t) {
+    return t.view_rows > 0 ? std::min(t.rows, t.view_rows) : t.rows;
+}
+int shown_cols(const Terminal& t) {
+    return t.view_cols > 0 ? std::min(t.cols, t.view_cols) : t.cols;
+}
+
 std::size_t row_base(const Terminal& t, int row) {
     return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(t.cols);
 }
@@ -75,7 +83,7 @@ void append_move(std::string& out, Terminal& t, int row, int col) {
         }
         if (row < t.cursor_row)
             consider(joined("\r", relative(t.cursor_row - row, 'A'), along_row(t, row, 1, col)));
-        if (t.cursor_col <= t.cols) {
+        if (t.cursor_col <= shown_cols(t)) {
             const std::string vertical = row < t.cursor_row   ? relative(t.cursor_row - row, 'A')
                                          : row > t.cursor_row ? relative(row - t.cursor_row, 'B')
                                                               : std::string();
@@ -92,11 +100,12 @@ void append_move(std::string& out, Terminal& t, int row, int col) {
 bool worth_erasing(const Terminal& t, std::size_t base, int col, int& blanks, bool& to_row_end) {
     blanks = 0;
     int changed_span = 0;
-    while (col + blanks <= t.cols && t.wanted[base + col + blanks - 1] == ' ') {
+    const int cols = shown_cols(t);
+    while (col + blanks <= cols && t.wanted[base + col + blanks - 1] == ' ') {
         if (t.shown[base + col + blanks - 1] != ' ') changed_span = blanks + 1;
         ++blanks;
     }
-    to_row_end = col + blanks > t.cols;
+    to_row_end = col + blanks > cols;
     const std::size_t erase = to_row_end ? ERASE_TO_ROW_END.size() : relative(blanks, 'X').size();
     return static_cast<int>(erase) < changed_span;
 }
@@ -105,10 +114,11 @@ bool worth_erasing(const Terminal& t, std::size_t base, int col, int& blanks, bo
 // unchanged cells between two changes is sent again rather than jumped over.
 void append_changed_cells(std::string& out, Terminal& t) {
     constexpr int WORTH_A_JUMP = 6;
-    for (int row = 1; row <= t.rows; ++row) {
+    const int cols = shown_cols(t);
+    for (int row = 1; row <= shown_rows(t); ++row) {
         const std::size_t base = row_base(t, row);
         int col = 1;
-        while (col <= t.cols) {
+        while (col <= cols) {
             if (t.wanted[base + col - 1] == t.shown[base + col - 1]) {
                 ++col;
                 continue;
@@ -123,7 +133,7 @@ void append_changed_cells(std::string& out, Terminal& t) {
                 continue;
             }
             int last = col;  // the last changed cell of this run
-            for (int next = col + 1; next <= t.cols && next - last <= WORTH_A_JUMP; ++next) {
+            for (int next = col + 1; next <= cols && next - last <= WORTH_A_JUMP; ++next) {
                 if (t.wanted[base + next - 1] == t.shown[base + next - 1]) continue;
                 if (worth_erasing(t, base, next, blanks, to_row_end)) break;
                 last = next;
@@ -142,7 +152,8 @@ void append_changed_cells(std::string& out, Terminal& t) {
 // The cursor as the frame asks for it: at the print position and shown, or hidden.
 void append_cursor(std::string& out, Terminal& t, const presentation::Frame& frame) {
     if (frame.cursor_visible) {
-        append_move(out, t, std::clamp(frame.cursor_row, 1, t.rows), std::clamp(frame.cursor_col, 1, t.cols));
+        append_move(out, t, std::clamp(frame.cursor_row, 1, shown_rows(t)),
+                    std::clamp(frame.cursor_col, 1, shown_cols(t)));
         if (!t.cursor_shown) out += SHOW_CURSOR;
         t.cursor_shown = true;
     } else if (t.cursor_shown) {

@@ -12,15 +12,22 @@
 //   ESC [ n X           erase n cells from the cursor, which stays
 //   ESC [ ? 25 l / h    hide / show the cursor
 //   BEL                 the bell
+// and, once at the start and once at the end (and around a stop), from the edge:
+//   ESC [ ? 2004 h / l  bracketed paste on / off
 // Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/presentation.h"
 
 namespace kestrel::renderer {
+
+// Pasted text comes between ESC [ 200 ~ and ESC [ 201 ~, so that the key decoder can tell it from typing.
+constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";
+constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
 
 // What the terminal shows, as far as the bytes sent so far tell.
 struct Terminal {
@@ -35,6 +42,10 @@ struct Terminal {
     bool cursor_shown = true;           // terminals start with the cursor on
     int cursor_row = 0;                 // where its cursor is; 0 when not known
     int cursor_col = 0;
+    // The terminal's own size when it is not the frame's (after a resize): the frames are shown clipped to
+    // it, from the top left. 0: the frame's size.
+    int view_rows = 0;
+    int view_cols = 0;
 };
 
 // What the terminal shows and where its cursor is are no longer known (after a resize): the next render

@@ -16,11 +16,16 @@ struct Size {
     int cols = 80;
 };
 
-// Raw input, hidden cursor, restore registered for every way out. Returns the screen size.
+// Raw input, hidden cursor, restore registered for every way out. Returns the screen size. A terminal that
+// the screen would be drawn on but that cannot place the cursor ends the program, status 2, with a line on
+// standard error.
 Size start();
 
 bool output_is_terminal();
 bool input_is_terminal();
+// The screen is drawn on a terminal: standard output's or, with standard output redirected, the one on
+// standard input. Without, the screen's rows go to standard output as text at the end.
+bool drawn_on_terminal();
 
 // Brings the screen in line with the frame: its changed cells, its bells, the cursor. The console presents
 // before each wait for a key, each pause and at the end, and at no other time.
@@ -41,14 +46,15 @@ void drop_input();
 // Sleeps for a short while, for the pause before the error report's key wait.
 void pause_ms(int ms);
 
-// Puts the terminal back as it was (cursor shown, mode restored) or, without a terminal on standard output,
-// writes the screen's rows as plain text. Safe to call more than once; only the first call acts.
+// Puts the terminal back as it was (cursor shown, mode restored) and, without a terminal on standard output,
+// writes the screen's rows there as plain text. Safe to call more than once; only the first call acts.
 void finish(const screen::Screen& s);
 
 // Writes bytes to standard output as they are.
 void write_raw(std::string_view bytes);
 
-// Writes bytes to standard error as they are; needs no start().
+// Writes bytes to standard error, or standard output, as they are; needs no start().
 void write_error(std::string_view bytes);
+void write_output(std::string_view bytes);
 
 }  // namespace kestrel::terminal

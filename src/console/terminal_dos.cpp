@@ -211,10 +211,6 @@ Size start() {
     return size;
 }
 
-bool utf8_locale() {
-    return false;
-}
-
 bool output_is_terminal() {
     return output_console;
 }
@@ -223,9 +219,14 @@ bool input_is_terminal() {
     return input_console;
 }
 
+// Video memory is the screen, whatever standard output is.
+bool drawn_on_terminal() {
+    return true;
+}
+
 void present(const presentation::Frame& frame) {
-    // Once the screen is given back (finish, before a report that goes to a redirected standard output)
-    // nothing more is drawn, and the cursor keeps the shape it had at the start.
+    // Once the screen is given back nothing more is drawn, and the cursor keeps the shape it had at the
+    // start.
     if (!started) return;
     if (frame.cleared) {
         for (int row = 1; row <= size.rows; ++row) {
@@ -280,15 +281,8 @@ void pause_ms(int ms) {
         idle();
 }
 
-void finish(const screen::Screen& s) {
-    if (!started) return;
-    // The screen as the model has it, also what no frame has shown yet: the report to a redirected standard
-    // output comes before the next present.
-    for (int row = 1; row <= s.rows; ++row) {
-        for (int col = 1; col <= s.cols; ++col)
-            write_cell(row, col, screen::cell(s, row, col));
-    }
-    place_cursor(s.row, s.col);
+// The screen stays as the last frame left it, the cursor where that frame put it.
+void finish(const screen::Screen&) {
     restore();
 }
 
@@ -298,6 +292,10 @@ void write_raw(std::string_view bytes) {
 
 void write_error(std::string_view bytes) {
     write_handle(STANDARD_ERROR, bytes);
+}
+
+void write_output(std::string_view bytes) {
+    write_handle(STANDARD_OUTPUT, bytes);
 }
 
 }  // namespace kestrel::terminal

@@ -1,6 +1,7 @@
 // The console on a POSIX terminal: raw input through termios, the frames the console presents rendered as
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
-// the terminal given back on every way out.
+// the terminal given back on every way out. With standard output redirected and the terminal on standard
+// input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,9 +10,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/byte_keys.h"
 #include "console/encoding.h"
@@ -23,23 +27,40 @@ namespace kestrel::terminal {
 
 namespace {
 
-constexpr const char* SHOW_CURSOR = "\x1b[?25h";
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+constexpr int CANNOT_DRAW_STATUS = 2;
+
+// Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
+// wait, which then ends to draw the screen anew.
+constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// The largest screen the program keeps; a terminal that claims more is drawn in its top left corner.
+constexpr int MAX_ROWS = 256;
+constexpr int MAX_COLS = 512;
 
 bool input_tty = false;
 bool output_tty = false;
+int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
+bool drawn = false;             // screen_fd is a terminal, so frames go out
 bool utf8 = false;
+// The shell has job control (it did not start the program with SIGTSTP ignored): Ctrl-Z suspends.
+bool job_control = false;
 
-// The terminal's mode as the program found it; put back by restore().
+// The terminal's mode as the program found it, and the raw mode of the dialogue.
 termios saved_mode{};
+termios raw_mode{};
 bool raw_mode_on = false;
+// The terminal is back as it was found (or was never taken); changed only with every signal blocked.
+volatile sig_atomic_t given_back = 1;
 volatile sig_atomic_t finished = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;  // the program went on after a stop and took the terminal back
 
 // What the terminal shows, so that a frame sends only what changed; the cursor's state copied where the
-// signal handler can read it.
+// signal handlers can read it.
 renderer::Terminal shown;
 volatile sig_atomic_t cursor_shown = 1;
-bool repaint = false;  // a resize was seen and the console has not been told yet
+bool repaint = false;  // the screen is to be drawn whole and the console has not been told yet
 
 byte_keys::Input keyboard;
 
@@ -48,25 +69,72 @@ void write_all(int fd, const char* data, std::size_t size) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return;  // a closed pipe or a lost terminal: what was to be shown goes nowhere
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
 }
 
-// Async-signal-safe: only write and tcsetattr.
-void restore() {
-    if (output_tty && !cursor_shown) write_all(STDOUT_FILENO, SHOW_CURSOR, std::strlen(SHOW_CURSOR));
-    if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
+void write_all(int fd, std::string_view bytes) {
+    write_all(fd, bytes.data(), bytes.size());
+}
+
+// Every signal held back while the terminal changes hands, so that it is handed over whole, once; but those
+// that stop a program in the background from changing the terminal's mode, which must stop it still.
+struct Held {
+    sigset_t before;
+    Held() {
+        sigset_t all;
+        sigfillset(&all);
+        sigdelset(&all, SIGTTIN);
+        sigdelset(&all, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &all, &before);
+    }
+    ~Held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+};
+
+// The terminal as it was found: the modes the dialogue set are cleared, the cursor shown, the mode put back.
+// Async-signal-safe (write and tcsetattr only); called with every signal blocked.
+void give_back(int when) {
+    if (given_back) return;
+    given_back = 1;
+    if (drawn) {
+        char bytes[32];
+        std::size_t size = 0;
+        for (const std::string_view part : {input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
+                                            cursor_shown ? std::string_view() : SHOW_CURSOR}) {
+            if (part.empty()) continue;
+            std::memcpy(bytes + size, part.data(), part.size());
+            size += part.size();
+        }
+        write_all(screen_fd, bytes, size);
+    }
+    if (raw_mode_on) tcsetattr(STDIN_FILENO, when, &saved_mode);
+}
+
+// The modes of the dialogue: raw input, and pasted text marked as such.
+void set_dialogue_modes() {
+    if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode);
+    if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+}
+
+// The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
+// every signal blocked. A program continued in the background leaves the terminal alone until it is brought
+// to the foreground again (and continued once more).
+void take_back() {
+    if (finished || !given_back) return;
+    if (input_tty && tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+    given_back = 0;
+    set_dialogue_modes();
+    continued = 1;
 }
 
 void on_fatal_signal(int signal_number) {
-    if (!finished) {
-        finished = 1;
-        restore();
-    }
-    // The handler was reset on entry, so this ends the program the way the signal would have.
+    give_back(TCSAFLUSH);
+    // The handler was reset on entry; once it returns, the signal ends the program the way it would have.
     raise(signal_number);
 }
 
@@ -74,45 +142,147 @@ void on_resize(int) {
     resized = 1;
 }
 
+void on_stop(int signal_number) {
+    const int saved_errno = errno;
+    give_back(TCSADRAIN);
+    // Stops the program the way the signal would have; the terminal is taken back once it goes on (in an
+    // orphaned process group the system does not stop it at all).
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal_number, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signal_number);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    action.sa_handler = on_stop;
+    sigfillset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    take_back();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    if (given_back) {
+        take_back();
+    } else if (!finished && !continued) {
+        // Continued after a stop that no handler saw (SIGSTOP): the shell may have set its own modes.
+        set_dialogue_modes();
+        continued = 1;
+    }
+    errno = saved_errno;
+}
+
 void install_signal_handlers() {
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
-    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = SA_RESETHAND;
+    sigfillset(&fatal.sa_mask);  // no second signal while the terminal is given back
     for (const int signal_number :
          {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         sigaction(signal_number, &fatal, nullptr);
     }
+    // A closed standard output ends only what is shown; a file-size limit fails the write, which the target
+    // reports as a full disk. Neither ends the program with the terminal still raw.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    struct sigaction stop {};
+    sigaction(SIGTSTP, nullptr, &stop);
+    job_control = stop.sa_handler != SIG_IGN;
+    stop.sa_handler = on_stop;
+    stop.sa_flags = 0;
+    sigfillset(&stop.sa_mask);
+    if (job_control) sigaction(SIGTSTP, &stop, nullptr);
+    struct sigaction go_on = stop;
+    go_on.sa_handler = on_continue;
+    sigaction(SIGCONT, &go_on, nullptr);
     struct sigaction resize {};
     resize.sa_handler = on_resize;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, nullptr);
-    // Kept blocked but while waiting for input, so a resize is seen exactly at the wait.
     sigset_t blocked;
     sigemptyset(&blocked);
-    sigaddset(&blocked, SIGWINCH);
+    for (const int signal_number : SIGNALS_OF_THE_WAIT)
+        sigaddset(&blocked, signal_number);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
 void enter_raw_mode() {
     if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
-    termios raw = saved_mode;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_cflag |= CS8;
+    raw_mode = saved_mode;
+    raw_mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw_mode.c_cflag |= CS8;
     // ISIG off: Ctrl-C arrives as a key, as on the DOS console.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    raw_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw_mode.c_cc[VMIN] = 1;
+    raw_mode.c_cc[VTIME] = 0;
     // TCSADRAIN, not TCSAFLUSH: keys typed before the program started are answers too.
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) raw_mode_on = true;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode) == 0) raw_mode_on = true;
 }
 
+// The terminal's size: a side it does not know (0) is the DOS screen's, and no side is larger than the
+// program keeps.
 Size read_size() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row >= 2 && ws.ws_col >= 1) {
-        return Size{ws.ws_row, ws.ws_col};
+    if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) return Size{};
+    Size size;
+    if (ws.ws_row != 0) size.rows = std::min<int>(ws.ws_row, MAX_ROWS);
+    if (ws.ws_col != 0) size.cols = std::min<int>(ws.ws_col, MAX_COLS);
+    if (size.rows < 2) return Size{};
+    return size;
+}
+
+// A descriptor 0, 1 or 2 that is closed would be the number of the next file opened, BBS.EXE among them, and
+// what the program writes to standard output or error would go into it. Each is opened on /dev/null first.
+void claim_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is this one, as those below it are open.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0) ::open("/", O_PATH);
     }
-    return Size{};
+}
+
+// Done before main, so that it precedes every open of the program whatever it runs, also a command that needs
+// no terminal and never starts the console.
+[[maybe_unused]] const bool standard_descriptors_claimed = [] {
+    claim_standard_descriptors();
+    return true;
+}();
+
+// After a resize or a stop: the terminal shows what the frames ask for no more, and the next one draws every
+// cell, clipped to the terminal's size now.
+void notice_signals() {
+    if (resized) {
+        resized = 0;
+        // The window as it is, however small; a side it does not tell shows the whole screen.
+        winsize ws{};
+        if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+        shown.view_rows = ws.ws_row;
+        shown.view_cols = ws.ws_col;
+        renderer::forget(shown);
+        repaint = true;
+    }
+    if (continued) {
+        continued = 0;
+        renderer::forget(shown);
+        shown.cursor_shown = true;  // given back shown
+        cursor_shown = 1;
+        repaint = true;
+    }
+}
+
+// Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
+// before anything is drawn, with the commands that need no terminal named.
+void refuse_dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0) return;
+    const std::string_view message =
+        "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
+        "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
+    write_all(STDERR_FILENO, message);
+    std::exit(CANNOT_DRAW_STATUS);
 }
 
 }  // namespace
@@ -120,42 +290,64 @@ Size read_size() {
 Size start() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
+    if (input_tty && !output_tty) {
+        const int terminal_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (terminal_fd >= 0) screen_fd = terminal_fd;
+    }
+    drawn = isatty(screen_fd) == 1;
+    if (drawn) refuse_dumb_terminal();
     utf8 = encoding::system_encoding() == encoding::Kind::utf8;
     keyboard.decoder.utf8 = utf8;
     shown.utf8 = utf8;
     install_signal_handlers();
-    if (input_tty) enter_raw_mode();
+    {
+        const Held held;
+        if (input_tty) enter_raw_mode();
+        if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+        given_back = 0;
+    }
     termios output_mode{};
-    if (output_tty && tcgetattr(STDOUT_FILENO, &output_mode) == 0) {
+    if (drawn && tcgetattr(screen_fd, &output_mode) == 0) {
         shown.newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
     }
-    return output_tty ? read_size() : Size{};
+    return drawn ? read_size() : Size{};
 }
 
 bool output_is_terminal() {
     return output_tty;
+}
+bool drawn_on_terminal() {
+    return drawn;
 }
 bool input_is_terminal() {
     return input_tty;
 }
 
 void present(const presentation::Frame& frame) {
-    if (!output_tty || finished) return;
+    if (!drawn || finished) return;
     const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
     if (!shown.cursor_shown) cursor_shown = 0;
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    write_all(screen_fd, bytes);
     cursor_shown = shown.cursor_shown ? 1 : 0;
 }
 
 bool repaint_wanted() {
+    notice_signals();
     const bool wanted = repaint;
     repaint = false;
     return wanted;
 }
 
 bool read_key(keys::Key& key, int wait_ms) {
-    return byte_keys::read_key(keyboard, key, wait_ms);
+    if (!byte_keys::read_key(keyboard, key, wait_ms)) return false;
+    if (job_control && input_tty && key == keys::ordinary(keys::CTRL_Z)) {
+        // Suspends as the terminal itself would if its Ctrl-Z were not a key: the whole job stops. The
+        // wait then ends so that the screen is drawn whole again.
+        key.clear();
+        kill(0, SIGTSTP);
+    }
+    return true;
 }
 
 void drop_input() {
@@ -173,10 +365,13 @@ void finish(const screen::Screen& s) {
     if (finished) return;
     finished = 1;
     if (!output_tty) {
+        // Written before the signals are held: a reader that never reads must not keep a signal from
+        // ending the run.
         const std::string text = screen_text::plain_rows(s, utf8, "\n");
         write_all(STDOUT_FILENO, text.data(), text.size());
     }
-    restore();
+    const Held held;
+    give_back(TCSAFLUSH);
 }
 
 void write_raw(std::string_view bytes) {
@@ -185,6 +380,10 @@ void write_raw(std::string_view bytes) {
 
 void write_error(std::string_view bytes) {
     write_all(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void write_output(std::string_view bytes) {
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace kestrel::terminal
@@ -197,15 +396,18 @@ void wait_for_bytes(Input& input, int wait_ms) {
     timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
     sigset_t during_wait;
     sigprocmask(SIG_SETMASK, nullptr, &during_wait);
-    sigdelset(&during_wait, SIGWINCH);
-    const int ready = ppoll(&standard_input, 1, wait_ms < 0 ? nullptr : &timeout, &during_wait);
-    if (terminal::resized) {
-        // The terminal may have moved or dropped what it showed.
-        terminal::resized = 0;
-        renderer::forget(terminal::shown);
-        terminal::repaint = true;
-        input.cut_short = true;
-    }
+    for (const int signal_number : terminal::SIGNALS_OF_THE_WAIT)
+        sigdelset(&during_wait, signal_number);
+    // In the background the terminal's input is the shell's: the job stops as a read would stop it, and the
+    // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
+    // is only for a signal.
+    const auto in_foreground = [] { return !terminal::input_tty || tcgetpgrp(STDIN_FILENO) == getpgrp(); };
+    if (!in_foreground()) kill(0, SIGTTIN);
+    const bool foreground = in_foreground();
+    const int ready =
+        ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    terminal::notice_signals();
+    if (terminal::repaint) input.cut_short = true;
     if (ready <= 0) return;
     char bytes[256];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);

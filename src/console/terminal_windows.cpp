@@ -17,6 +17,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/byte_keys.h"
@@ -34,6 +35,10 @@ using keys::Key;
 constexpr DWORD BELL_HZ = 800;
 constexpr DWORD BELL_MS = 200;
 
+// The largest screen the program keeps; a larger window shows it in its top left corner.
+constexpr int MAX_ROWS = 256;
+constexpr int MAX_COLS = 512;
+
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 bool input_console = false;
@@ -44,6 +49,9 @@ DWORD saved_input_mode = 0;
 CONSOLE_CURSOR_INFO saved_cursor{};
 bool cursor_saved = false;
 std::atomic<bool> finished{false};
+// Held while the console is given back, so that the control handler's thread and the end of the run never
+// give it back at the same time, nor the run end while the other is half way.
+SRWLOCK handing_back = SRWLOCK_INIT;
 
 bool cursor_shown = true;
 bool repaint = false;  // a resize was seen and the console has not been told yet
@@ -72,7 +80,16 @@ void restore() {
 }
 
 void restore_once() {
+    AcquireSRWLockExclusive(&handing_back);
     if (!finished.exchange(true)) restore();
+    ReleaseSRWLockExclusive(&handing_back);
+}
+
+// A crash on the thread that holds the lock already is giving the console back: waiting would hang it.
+void restore_once_after_crash() {
+    if (!TryAcquireSRWLockExclusive(&handing_back)) return;
+    if (!finished.exchange(true)) restore();
+    ReleaseSRWLockExclusive(&handing_back);
 }
 
 BOOL WINAPI on_control(DWORD event) {
@@ -93,7 +110,7 @@ BOOL WINAPI on_control(DWORD event) {
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    restore_once();
+    restore_once_after_crash();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -120,11 +137,18 @@ SMALL_RECT console_window() {
     return info.srWindow;
 }
 
+int window_rows(const SMALL_RECT& window) {
+    return window.Bottom - window.Top + 1;
+}
+int window_cols(const SMALL_RECT& window) {
+    return window.Right - window.Left + 1;
+}
+
 Size read_size() {
     const SMALL_RECT window = console_window();
-    const int rows = window.Bottom - window.Top + 1;
-    const int cols = window.Right - window.Left + 1;
-    if (rows >= 2 && cols >= 1) return Size{rows, cols};
+    const int rows = window_rows(window);
+    const int cols = window_cols(window);
+    if (rows >= 2 && cols >= 1) return Size{std::min(rows, MAX_ROWS), std::min(cols, MAX_COLS)};
     return Size{};
 }
 
@@ -139,12 +163,15 @@ void erase_window(const SMALL_RECT& window, int cols) {
     }
 }
 
-// Each run as its glyphs at its place in the console's window.
+// Each run as its glyphs at its place in the console's window, cut at the window's edges: after the window
+// shrank, the screen's top left corner shows, and nothing runs on into the next row.
 void write_runs(const std::vector<presentation::Run>& runs, const SMALL_RECT& window) {
     std::wstring glyphs;
     for (const presentation::Run& run : runs) {
+        if (run.row > window_rows(window) || run.col > window_cols(window)) continue;
+        const auto seen = static_cast<std::size_t>(window_cols(window) - run.col + 1);
         glyphs.clear();
-        for (const char byte : run.cells)
+        for (const char byte : std::string_view(run.cells).substr(0, seen))
             glyphs += static_cast<wchar_t>(cp437::to_unicode(static_cast<unsigned char>(byte)));
         DWORD written = 0;
         const COORD place{static_cast<SHORT>(window.Left + run.col - 1),
@@ -336,17 +363,22 @@ bool output_is_terminal() {
 bool input_is_terminal() {
     return input_console;
 }
+bool drawn_on_terminal() {
+    return output_console;
+}
 
 void present(const presentation::Frame& frame) {
     if (!output_console) return;
     const SMALL_RECT window = console_window();
-    if (frame.cleared) erase_window(window, frame.cols);
+    if (frame.cleared) erase_window(window, window_cols(window));
     write_runs(frame.runs, window);
     for (int bell = 0; bell < frame.bells; ++bell)
         Beep(BELL_HZ, BELL_MS);
     if (frame.cursor_visible) {
-        const COORD place{static_cast<SHORT>(window.Left + frame.cursor_col - 1),
-                          static_cast<SHORT>(window.Top + frame.cursor_row - 1)};
+        const int col = std::min(frame.cursor_col, window_cols(window));
+        const int row = std::min(frame.cursor_row, window_rows(window));
+        const COORD place{static_cast<SHORT>(window.Left + col - 1),
+                          static_cast<SHORT>(window.Top + row - 1)};
         SetConsoleCursorPosition(output, place);
     }
     if (frame.cursor_visible != cursor_shown) show_console_cursor(frame.cursor_visible);
@@ -374,13 +406,16 @@ void pause_ms(int ms) {
 }
 
 void finish(const screen::Screen& s) {
-    if (finished.exchange(true)) return;
-    if (!output_console) {
-        // Text rows as a Windows text file has them: CR LF at each end.
-        const std::string text = screen_text::plain_rows(s, true, "\r\n");
-        write_all(text.data(), text.size());
+    AcquireSRWLockExclusive(&handing_back);
+    if (!finished.exchange(true)) {
+        if (!output_console) {
+            // Text rows as a Windows text file has them: CR LF at each end.
+            const std::string text = screen_text::plain_rows(s, true, "\r\n");
+            write_all(text.data(), text.size());
+        }
+        restore();
     }
-    restore();
+    ReleaseSRWLockExclusive(&handing_back);
 }
 
 void write_raw(std::string_view bytes) {
@@ -391,6 +426,12 @@ void write_error(std::string_view bytes) {
     const HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
     DWORD written = 0;
     WriteFile(error_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void write_output(std::string_view bytes) {
+    const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    WriteFile(standard_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 }  // namespace kestrel::terminal

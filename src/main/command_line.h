@@ -1,14 +1,15 @@
-// The command tail as this system hands it to the program.
+// The program's arguments as this system hands them over.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrel::main_sequence {
 
-// The program's command tail, read by the rules of read_command_tail. On POSIX it is the arguments joined
-// with single spaces; on Windows, the program's own command line after its name, upper-cased whole, as names
-// there ignore letter case as they did on DOS; on DOS, the tail that COMMAND.COM put in the PSP, upper-cased
-// whole.
-std::string system_command_tail(int argc, const char* const* argv);
+// The arguments after the program's name. On POSIX the shell has split them; on Windows the program's own
+// command line is split by the rules of CommandLineToArgvW (quotes honoured) and each argument is UTF-8. On
+// DOS, where the board's tools take no options, the tail that COMMAND.COM put in the PSP is one text, read by
+// the rules of read_command_tail and upper-cased whole; none when it is empty.
+std::vector<std::string> system_arguments(int argc, const char* const* argv);
 
 }  // namespace kestrel::main_sequence

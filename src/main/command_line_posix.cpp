@@ -1,11 +1,10 @@
-// The command tail on POSIX: the shell has split the command line into arguments, so they are joined again.
+// The arguments on POSIX: as the shell split them, in the locale's encoding.
 #include "main/command_line.h"
-#include "main/command_tail.h"
 
 namespace kestrel::main_sequence {
 
-std::string system_command_tail(int argc, const char* const* argv) {
-    return read_command_tail(join_arguments(argc, argv));
+std::vector<std::string> system_arguments(int argc, const char* const* argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 }  // namespace kestrel::main_sequence

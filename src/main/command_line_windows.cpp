@@ -1,26 +1,18 @@
-// The command tail on Windows: the program's own command line, as Windows hands it over, after the program's
-// name. The name ends at its closing quote when it starts with one, otherwise at the first space or tab.
+// The arguments on Windows: the program's own command line, as Windows hands it over in UTF-16, split as
+// CommandLineToArgvW splits it (the C runtime's argv is in the ANSI code page, which cannot hold every name).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "main/command_line.h"
-#include "main/command_tail.h"
 
 namespace kestrel::main_sequence {
 
 namespace {
-
-std::wstring_view after_program_name(std::wstring_view line) {
-    if (!line.empty() && line.front() == L'"') {
-        const std::size_t closing = line.find(L'"', 1);
-        return closing == std::wstring_view::npos ? std::wstring_view() : line.substr(closing + 1);
-    }
-    const std::size_t end = line.find_first_of(L" \t");
-    return end == std::wstring_view::npos ? std::wstring_view() : line.substr(end);
-}
 
 std::string utf8(std::wstring_view text) {
     if (text.empty()) return {};
@@ -33,8 +25,16 @@ std::string utf8(std::wstring_view text) {
 
 }  // namespace
 
-std::string system_command_tail(int, const char* const*) {
-    return upper_case(read_command_tail(utf8(after_program_name(GetCommandLineW()))));
+std::vector<std::string> system_arguments(int, const char* const*) {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (words == nullptr) return arguments;
+    // The first word is the program's name.
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(utf8(words[i]));
+    LocalFree(words);
+    return arguments;
 }
 
 }  // namespace kestrel::main_sequence

@@ -3,15 +3,6 @@
 
 namespace kestrel::main_sequence {
 
-std::string join_arguments(int argc, const char* const* argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
 std::string read_command_tail(std::string_view raw) {
     const std::size_t first = raw.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};

@@ -1,14 +1,12 @@
 // The command tail: what follows the program's name, read as the DOS prompt hands it over, and its split into
-// the board's directory and the new message.
+// the board's directory and the new message. The DOS build reads its command line so; POSIX and Windows read
+// separate arguments (main/options.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace kestrel::main_sequence {
-
-// The program's arguments joined with single spaces, the one text that the rules below read.
-std::string join_arguments(int argc, const char* const* argv);
 
 // Leading spaces skipped (byte 32 only), then the bytes up to a carriage return or a NUL.
 std::string read_command_tail(std::string_view raw);

@@ -13,20 +13,17 @@ std::string install_dir;
 std::string new_line;
 std::string target_path;
 std::string stored_line;
-int space_pos = 0;
 short tail_found = 0;
 short prompt_found = 0;
 
 namespace {
 
-void take_tail(const std::string& command_tail) {
-    if (command_tail.empty()) return;
-    const TailSplit split = split_command_tail(command_tail);
-    space_pos = split.space_pos;
-    // The directory keeps its letter case, which this system's file names need; the message is shouted, as
-    // the board shows it.
-    install_dir = split.install_dir;
-    new_line = upper_case(console::text_from_system(split.message));
+void take_command_line(const std::string& directory, const std::string& message) {
+    // The message is shouted, as the DOS prompt hands it over and the board shows it; the directory keeps its
+    // letter case, which this system's file names need.
+    new_line = upper_case(console::text_from_system(message));
+    if (directory.empty()) return;
+    install_dir = directory;
     tail_found = check_install_dir();
     if (tail_found != target::TRUE_VALUE) install_dir.clear();
 }
@@ -52,14 +49,14 @@ void show_stored_line() {
 
 }  // namespace
 
-void run(const std::string& command_tail) {
+void run(bool help_screen, const std::string& directory, const std::string& message) {
     console::clear_screen();
-    if (is_help_request(command_tail)) show_help();
+    if (help_screen) show_help();
     console::clear_screen();
     console::tab_to(44);
     console::print_line("Another great program from HALCYONIX!");
 
-    take_tail(command_tail);
+    take_command_line(directory, message);
     ask_for_directory();
     show_stored_line();
 

@@ -9,12 +9,12 @@
 namespace kestrel::main_sequence {
 
 extern std::string install_dir;  // the directory that holds BBS.EXE, ending in target::DIRECTORY_END
-extern int space_pos;
 extern short tail_found;
 extern short prompt_found;
 
-// The whole run, from the command tail as the system hands it over; ends the program.
-[[noreturn]] void run(const std::string& command_tail);
+// The whole run, from what the command line holds: the help screen first when asked for, the directory
+// (empty when none was given) and the message; ends the program.
+[[noreturn]] void run(bool help_screen, const std::string& directory, const std::string& message);
 
 void show_help();
 short check_install_dir();

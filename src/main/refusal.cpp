@@ -1,8 +1,6 @@
 // Refusing a message that the saver line cannot hold.
 #include "main/refusal.h"
 
-#include "main/command_tail.h"
-
 namespace kestrel::main_sequence {
 
 namespace {
@@ -51,9 +49,8 @@ std::string refusal_line(const console::Unstorable& found) {
     return line;
 }
 
-void refuse_unstorable_message(const std::string& command_tail) {
-    const std::optional<console::Unstorable> found =
-        console::first_unstorable(split_command_tail(command_tail).message);
+void refuse_unstorable_message(const std::string& message) {
+    const std::optional<console::Unstorable> found = console::first_unstorable(message);
     if (!found) return;
     console::write_error_line(refusal_line(*found));
     console::end_program(REFUSED_STATUS);

@@ -11,8 +11,8 @@ namespace kestrel::main_sequence {
 // The line that names the refused character and where it stands in the message.
 std::string refusal_line(const console::Unstorable& found);
 
-// Ends the program with status 2 and that line on standard error when the tail's message holds a control
-// character or one that code page 437 lacks; otherwise returns.
-void refuse_unstorable_message(const std::string& command_tail);
+// Ends the program with status 2 and that line on standard error when the command line's message holds a
+// control character or one that code page 437 lacks; otherwise returns.
+void refuse_unstorable_message(const std::string& message);
 
 }  // namespace kestrel::main_sequence

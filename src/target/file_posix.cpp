@@ -31,6 +31,10 @@ int open_fd = -1;
 // The refusal that made the open settle for a weaker access: EROFS means a write-protected disk, so a later
 // write is reported as one.
 int weakened_by = 0;
+// Whether the open file may be written, settled by the first write of each open: a file with no write bit for
+// anyone is read-only for everyone, the superuser included, as a DOS file with its read-only mark is.
+enum class Writable { unknown, yes, no };
+Writable writable = Writable::unknown;
 
 enum class Search { found, no_match, no_directory };
 
@@ -87,6 +91,12 @@ Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
 
 Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written) {
     written = 0;
+    if (writable == Writable::unknown) {
+        struct stat status {};
+        if (fstat(open_fd, &status) != 0) return failure(errno, Step::write);
+        writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? Writable::yes : Writable::no;
+    }
+    if (writable == Writable::no) return {Error::access_denied, Step::write};
     const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
     if (put < 0) return failure(transfer_error(errno), Step::write);
     written = static_cast<std::size_t>(put);
@@ -163,6 +173,7 @@ int open_strongest(const std::string& path) {
         open_fd = ::open(path.c_str(), access | OPEN_FLAGS);
         if (open_fd >= 0) {
             weakened_by = refusal;
+            writable = Writable::unknown;
             return 0;
         }
         refusal = errno;

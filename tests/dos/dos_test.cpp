@@ -300,7 +300,7 @@ TEST_F(DosRun, CriticalErrorsAreAnsweredAndReportedAsTheirRows) {
 // A board that may not be written: in DOSBox 0.74 the user running it lacks write permission for the host
 // file (DOSBox opens it for reading and writing with error 5), in DOSBox-X it lies on a drive mounted
 // read-only. The open settles for reading only, the stored line is shown, and the confirmed write ends the
-// run with the report, on the screen or, redirected, in OUT.TXT.
+// run with the report on the screen and, redirected, in OUT.TXT too.
 class ReadOnlyBoard : public DosRun, public ::testing::WithParamInterface<std::tuple<Emulator, bool>> {};
 
 TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
@@ -317,14 +317,10 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
         scenario.tail = "D:\\ HELLO";
     }
     const Outcome outcome = dos_test::run(drive, scenario, emulator);
-    if (redirected) {
-        expect_cells(outcome, {BANNER, OLD_LABEL + STORED});
-        EXPECT_EQ(outcome.output, "\r\n" + REPORT + "\r\n");
-    } else {
-        // The tidied rows, then the report from the row below the print position; no key wait, as standard
-        // input is a file.
-        expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT});
-    }
+    // The tidied rows, then the report from the row below the print position; no key wait, as standard input
+    // is a file.
+    expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT});
+    EXPECT_EQ(outcome.output, redirected ? "\r\n" + REPORT + "\r\n" : "");
     EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
     expect_given_back(outcome);
     testing::expect_unchanged(board);

@@ -50,8 +50,8 @@ TEST_F(Confirmation, EscIsTakenWithNoEffect) {
     pty::close_input(*session);
     const pty::Exit exit = pty::wait_exit(*session);
     EXPECT_EQ(exit.code, 0) << pty::to_string(exit);
-    expect_screen(*session,
-                  {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + fit("HELLO"), QUESTION + "*Break*", HIT_ANY_KEY});
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", NEW_LABEL + fit("HELLO"), QUESTION + "*Break*",
+                             HIT_ANY_KEY});
     EXPECT_EQ(session->bells, 0);
     testing::expect_unchanged(board);
 }

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -31,9 +32,18 @@ constexpr const char* fixed_path = "/usr/local/bin:/usr/bin:/bin";
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+// What the child sets up between fork and exec.
+struct ChildSetup {
+    const char* directory;
+    int input_read;
+    int output_fd;
+    bool job_control;
+    bool stop_ignored;
+};
+
 std::vector<std::string> environment_of(const Options& options);
-[[noreturn]] void run_child(char* const argv[], char* const envp[], const char* directory, int input_read,
-                            int output_fd);
+[[noreturn]] void run_child(char* const argv[], char* const envp[], const ChildSetup& setup);
+std::size_t fill_pipe(int fd);
 void start_emulator(Session& session, int rows, int cols);
 bool pump(Session& session, milliseconds wait, std::string_view& typing);
 void pump(Session& session, milliseconds wait);
@@ -51,7 +61,7 @@ Session::~Session() {
         kill_program(*this);
         reap(*this, true);
     }
-    for (int fd : {terminal_fd, process_fd, input_fd})
+    for (int fd : {terminal_fd, process_fd, input_fd, output_pipe_fd})
         if (fd >= 0) close(fd);
     if (vt != nullptr) vterm_free(vt);
 }
@@ -77,7 +87,13 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
     if (options.input_is_pipe && pipe2(input, O_CLOEXEC) != 0) fail("pipe");
     session->input_fd = input[1];
     int output_fd = -1;
-    if (!options.output_file.empty()) {
+    if (options.output_is_pipe) {
+        int output[2] = {-1, -1};
+        if (pipe2(output, O_CLOEXEC) != 0) fail("pipe");
+        session->output_pipe_fd = output[0];
+        output_fd = output[1];
+        if (options.output_pipe_full) session->output_pipe_filler = fill_pipe(output_fd);
+    } else if (!options.output_file.empty()) {
         output_fd = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (output_fd < 0) {
             if (input[0] >= 0) close(input[0]);
@@ -86,11 +102,15 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
     }
 
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.cols);
+    size.ws_row =
+        static_cast<unsigned short>(options.reported_rows > 0 ? options.reported_rows : options.rows);
+    size.ws_col =
+        static_cast<unsigned short>(options.reported_cols > 0 ? options.reported_cols : options.cols);
+    session->job_control = options.job_control;
+    const ChildSetup setup{options.directory.c_str(), input[0], output_fd, options.job_control,
+                           options.stop_ignored};
     session->pid = forkpty(&session->terminal_fd, nullptr, nullptr, &size);
-    if (session->pid == 0)
-        run_child(argp.data(), envp.data(), options.directory.c_str(), input[0], output_fd);
+    if (session->pid == 0) run_child(argp.data(), envp.data(), setup);
     const int fork_errno = errno;
     if (input[0] >= 0) close(input[0]);
     if (output_fd >= 0) close(output_fd);
@@ -100,6 +120,8 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
     // Kept out of every later child, and never blocking a read or a write.
     fcntl(session->terminal_fd, F_SETFD, FD_CLOEXEC);
     fcntl(session->terminal_fd, F_SETFL, fcntl(session->terminal_fd, F_GETFL) | O_NONBLOCK);
+    if (session->output_pipe_fd >= 0)
+        fcntl(session->output_pipe_fd, F_SETFL, fcntl(session->output_pipe_fd, F_GETFL) | O_NONBLOCK);
     if (session->input_fd >= 0)
         fcntl(session->input_fd, F_SETFL, fcntl(session->input_fd, F_GETFL) | O_NONBLOCK);
     // Called directly: this glibc's <sys/pidfd.h> declares pidfd_open without C linkage.
@@ -251,7 +273,127 @@ void resize(Session& session, int rows, int cols) {
     vterm_set_size(session.vt, rows, cols);
 }
 
+bool paste(Session& session, std::string_view text, milliseconds timeout) {
+    // The emulator hands its paste marks over as replies; they go out before and after the text, in order.
+    vterm_keyboard_start_paste(session.vt);
+    std::string bytes = session.replies;
+    session.replies.clear();
+    bytes += text;
+    vterm_keyboard_end_paste(session.vt);
+    bytes += session.replies;
+    session.replies.clear();
+    return send(session, bytes, timeout);
+}
+
+bool paste_marked(Session& session) {
+    const std::string before = session.replies;
+    vterm_keyboard_start_paste(session.vt);
+    vterm_keyboard_end_paste(session.vt);
+    const bool marked = session.replies != before;
+    session.replies = before;
+    return marked;
+}
+
+pid_t program_pid(Session& session) {
+    if (!session.job_control) return session.pid;
+    // The job makes itself the terminal's foreground process group before it runs the program.
+    const Clock::time_point deadline = Clock::now() + default_timeout;
+    while (session.job <= 0) {
+        const pid_t foreground = tcgetpgrp(session.terminal_fd);
+        if (foreground > 0 && foreground != session.pid) {
+            session.job = foreground;
+        } else {
+            if (Clock::now() >= deadline) throw std::runtime_error("the job did not start");
+            pump(session, milliseconds{5});
+        }
+    }
+    return session.job;
+}
+
+bool wait_stopped(Session& session, bool stopped, milliseconds timeout) {
+    const std::string stat = "/proc/" + std::to_string(program_pid(session)) + "/stat";
+    const auto is_stopped = [&] {
+        std::string text(512, '\0');
+        const int fd = open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t got = read(fd, text.data(), text.size());
+        close(fd);
+        // The state follows the command's name in parentheses, which may itself hold any character.
+        const std::size_t paren = text.rfind(')', got > 0 ? static_cast<std::size_t>(got) : 0);
+        return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T';
+    };
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (is_stopped() == stopped) return true;
+        if (Clock::now() >= deadline) return false;
+        pump(session, milliseconds{5});
+    }
+}
+
+bool wait_in_kernel(Session& session, std::string_view wchan, milliseconds timeout) {
+    const std::string path = "/proc/" + std::to_string(program_pid(session)) + "/wchan";
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        char text[64] = {};
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got = fd < 0 ? -1 : read(fd, text, sizeof text - 1);
+        if (fd >= 0) close(fd);
+        if (got > 0 && std::string_view(text, static_cast<std::size_t>(got)).ends_with(wchan)) return true;
+        if (Clock::now() >= deadline) return false;
+        pump(session, milliseconds{5});
+    }
+}
+
+long peak_memory_kib(Session& session) {
+    const std::string path = "/proc/" + std::to_string(program_pid(session)) + "/status";
+    std::string text(8192, '\0');
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("open status");
+    const ssize_t got = read(fd, text.data(), text.size());
+    close(fd);
+    const std::size_t at = text.find("VmHWM:");
+    if (got <= 0 || at == std::string::npos) throw std::runtime_error("no VmHWM in " + path);
+    return std::stol(text.substr(at + 6));
+}
+
+std::string output_from_pipe(Session& session, milliseconds timeout) {
+    if (session.output_pipe_fd < 0) throw std::logic_error("standard output is no pipe of the harness");
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = read(session.output_pipe_fd, buffer, sizeof buffer);
+        if (got > 0) {
+            session.piped.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR) || Clock::now() >= deadline) break;
+        pump(session, milliseconds{5});
+    }
+    return session.piped.substr(std::min(session.output_pipe_filler, session.piped.size()));
+}
+
+void close_output_pipe(Session& session) {
+    if (session.output_pipe_fd >= 0) close(session.output_pipe_fd);
+    session.output_pipe_fd = -1;
+}
+
 namespace {
+
+// Fills a pipe (made as small as the system allows) so that the next write to it waits; the bytes put in.
+std::size_t fill_pipe(int fd) {
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const std::string filler(4096, 'F');
+    std::size_t put = 0;
+    for (;;) {
+        const ssize_t written = write(fd, filler.data(), filler.size());
+        if (written <= 0) break;
+        put += static_cast<std::size_t>(written);
+    }
+    fcntl(fd, F_SETFL, flags);
+    return put;
+}
 
 std::vector<std::string> environment_of(const Options& options) {
     std::vector<std::pair<std::string, std::string>> variables = {
@@ -267,7 +409,8 @@ std::vector<std::string> environment_of(const Options& options) {
     }
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables)
-        environment.push_back(name + "=" + value);
+        if (std::find(options.unset.begin(), options.unset.end(), name) == options.unset.end())
+            environment.push_back(name + "=" + value);
     return environment;
 }
 
@@ -275,11 +418,37 @@ void write_text(const char* text) {
     if (write(STDERR_FILENO, text, strlen(text)) < 0) return;
 }
 
+// A shell's part in running a job: the job leads a process group of its own, which it makes the terminal's
+// foreground group, and the shell waits for it and ends as it ended.
+void run_as_job() {
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        // From outside the foreground group, changing it would stop the caller but for this block.
+        sigset_t hold, before;
+        sigemptyset(&hold);
+        sigaddset(&hold, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &hold, &before);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
+    if (job < 0) _exit(126);
+    setpgid(job, job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        kill(getpid(), WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 // Runs between fork and exec: system calls only, nothing that allocates.
-[[noreturn]] void run_child(char* const argv[], char* const envp[], const char* directory, int input_read,
-                            int output_fd) {
-    if (input_read >= 0) dup2(input_read, STDIN_FILENO);
-    if (output_fd >= 0) dup2(output_fd, STDOUT_FILENO);
+[[noreturn]] void run_child(char* const argv[], char* const envp[], const ChildSetup& setup) {
+    if (setup.input_read >= 0) dup2(setup.input_read, STDIN_FILENO);
+    if (setup.output_fd >= 0) dup2(setup.output_fd, STDOUT_FILENO);
     close_range(3, ~0U, 0);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -288,7 +457,9 @@ void write_text(const char* text) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (chdir(directory) == 0) execve(argv[0], argv, envp);
+    if (setup.job_control) run_as_job();
+    if (setup.stop_ignored) signal(SIGTSTP, SIG_IGN);
+    if (chdir(setup.directory) == 0) execve(argv[0], argv, envp);
     const int reason = errno;
     write_text("cannot start ");
     write_text(argv[0]);
@@ -446,6 +617,9 @@ void reap(Session& session, bool block) {
 // The program leads its own session and process group; whatever it started goes with it. The pid itself is
 // signalled too, for a child killed before it has made its group.
 void kill_program(Session& session) {
+    // A job has a group of its own, the terminal's foreground one.
+    const pid_t foreground = session.terminal_closed ? -1 : tcgetpgrp(session.terminal_fd);
+    if (session.job_control && foreground > 0 && foreground != session.pid) kill(-foreground, SIGKILL);
     kill(-session.pid, SIGKILL);
     kill(session.pid, SIGKILL);
 }

@@ -30,10 +30,24 @@ struct Options {
     std::string directory = "/";
     // Added to the fixed environment; a name already there is replaced.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Taken out of the fixed environment.
+    std::vector<std::string> unset;
     // Standard input is a pipe that `send` writes into and `close_input` ends, instead of the terminal.
     bool input_is_pipe = false;
     // When not empty, standard output goes to this file (created or truncated) instead of the terminal.
     std::string output_file;
+    // Standard output is a pipe that the harness reads (output_from_pipe) or closes (close_output_pipe).
+    bool output_is_pipe = false;
+    // The pipe starts full, so the program's first write to it waits until the harness reads.
+    bool output_pipe_full = false;
+    // The size the pseudo-terminal reports to the program, when not 0; the emulator stays rows x cols.
+    int reported_rows = 0;
+    int reported_cols = 0;
+    // The program runs as a job of a shell with job control: in a process group of its own, in the
+    // foreground, under a parent of the terminal's session, so that SIGTSTP stops it.
+    bool job_control = false;
+    // The program starts with SIGTSTP ignored, as a shell without job control starts it.
+    bool stop_ignored = false;
 };
 
 // How the program ended.
@@ -59,9 +73,14 @@ struct Session {
     ~Session();  // kills and reaps a program still running, closes every descriptor
 
     pid_t pid = -1;
-    int terminal_fd = -1;  // the pseudo-terminal's master side
-    int process_fd = -1;   // pidfd: readable once the program has ended
-    int input_fd = -1;     // write end of standard input in pipe mode
+    int terminal_fd = -1;                // the pseudo-terminal's master side
+    int process_fd = -1;                 // pidfd: readable once the program has ended
+    int input_fd = -1;                   // write end of standard input in pipe mode
+    int output_pipe_fd = -1;             // read end of standard output in output pipe mode
+    std::size_t output_pipe_filler = 0;  // the bytes that filled it at the start
+    std::string piped;                   // read from it so far, the filler first
+    bool job_control = false;
+    pid_t job = -1;  // the program itself under job control, once known
     bool input_is_pipe = false;
     bool terminal_closed = false;  // every holder of the terminal's slave side has gone
     std::optional<Exit> exit;      // set once the program is reaped
@@ -118,5 +137,26 @@ void reset_byte_count(Session& session);
 termios terminal_mode(const Session& session);
 // Resizes the terminal and the emulator; the program receives SIGWINCH.
 void resize(Session& session, int rows, int cols);
+
+// Pastes text as the emulator's user would: between the paste marks when the program has asked for them
+// (bracketed paste), as plain typing otherwise.
+bool paste(Session& session, std::string_view text, milliseconds timeout = default_timeout);
+// Whether the emulator would mark a paste now, which the program's last mode sequences decide.
+bool paste_marked(Session& session);
+
+// The program itself: the started process, or under job control the job it runs as.
+pid_t program_pid(Session& session);
+// Waits until the program is stopped (true) or running again (false), the output read meanwhile.
+bool wait_stopped(Session& session, bool stopped, milliseconds timeout = default_timeout);
+// Waits until the program waits in the kernel at a place whose name (as /proc gives it) ends in `wchan`,
+// e.g. "pipe_write", which kernels spell with prefixes of their own.
+bool wait_in_kernel(Session& session, std::string_view wchan, milliseconds timeout = default_timeout);
+// The most memory the program has held so far (VmHWM), in KiB.
+long peak_memory_kib(Session& session);
+
+// What the program wrote to the output pipe so far, after whatever filled it at the start.
+std::string output_from_pipe(Session& session, milliseconds timeout = default_timeout);
+// Closes the harness's end of the output pipe: the program's next write to it fails.
+void close_output_pipe(Session& session);
 
 }  // namespace kestrel::pty

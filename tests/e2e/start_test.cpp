@@ -67,9 +67,7 @@ TEST_P(HelpRequest, ShowsTheHelpThenTakesTheRequestAsADirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HelpRequest,
-                         ::testing::Values(std::vector<std::string>{"?"}, std::vector<std::string>{"/?"},
-                                           std::vector<std::string>{"   ?"},
-                                           std::vector<std::string>{"", "", "/?"}));
+                         ::testing::Values(std::vector<std::string>{"?"}, std::vector<std::string>{"/?"}));
 
 struct SurvivingMessage {
     std::vector<std::string> args;
@@ -101,8 +99,12 @@ TEST_P(FailedTailDirectory, AsksForTheDirectoryAndKeepsTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Tails, FailedTailDirectory,
     ::testing::Values(
-        // "?" with spaces after it is no help request: the directory "?" and a message of two spaces.
-        SurvivingMessage{{"?   "}, "  "},
+        // "?" with a message is no help request: the directory "?" and a message of two spaces, the words
+        // " " and "" joined by one.
+        SurvivingMessage{{"?", " ", ""}, "  "},
+        // Only "?" or "/?" alone asks for help: these are directories, whole.
+        SurvivingMessage{{"   ?", "x"}, "X"},
+        SurvivingMessage{{"/? ", "y"}, "Y"},
         SurvivingMessage{{"/no/such/board", "Hello", "World"}, "HELLO WORLD"}));
 
 TEST_F(Start, ThePromptBeepsAtEachBadAnswerAndAsksAgainOverWhatWasTyped) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "target/target.h"
 #include "workspace.h"
 
@@ -38,6 +39,7 @@ enum class Condition {
     no_access,
     write_only_file,
     read_only_file,
+    read_only_mark_for_root,
     immutable_file,
     read_only_file_system,
     running_executable,
@@ -95,6 +97,9 @@ constexpr FailureCase CASES[] = {
      "Path/File access error", "1000:0200"},
     {"ReadOnlyFile", Condition::read_only_file, Operation::read_then_write, Seen::by_the_program_too,
      "Path/File access error", "2000:0200"},
+    // No write bit for anyone: read-only for the superuser too, as a DOS file with its read-only mark.
+    {"ReadOnlyFileForRoot", Condition::read_only_mark_for_root, Operation::read_then_write,
+     Seen::by_the_program_too, "Path/File access error", "2000:0200"},
     {"ImmutableFile", Condition::immutable_file, Operation::read_then_write, Seen::by_the_program_too,
      "Path/File access error", "2000:0200"},
     {"ReadOnlyFileSystem", Condition::read_only_file_system, Operation::read_then_write,
@@ -146,8 +151,10 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {
     // Sets the case's condition up on a board that the existence test has accepted; the reason when it
     // cannot be.
     std::string prepare(const FailureCase& c);
-    // What the child must change in itself before the operation.
-    void prepare_child(const FailureCase& c);
+    // What the child must change in itself before the operation: the calls themselves, or the whole
+    // program, which must keep a file-size limit from ending it by its signal on its own.
+    enum class Runner { calls, program };
+    void prepare_child(const FailureCase& c, Runner runner);
 
     std::string needs_root() const { return privileged() ? "" : "needs root"; }
     std::string start_running_target();
@@ -223,6 +230,10 @@ std::string FailureTest::prepare(const FailureCase& c) {
                                         : condition == Condition::write_only_file ? 0200
                                                                                   : 0444);
             break;
+        case Condition::read_only_mark_for_root:
+            if (!privileged()) return needs_root();
+            chmod(space.target.c_str(), 0444);
+            break;
         case Condition::immutable_file:
             if (!privileged()) return needs_root();
             if (!space.make_immutable(space.target, refusal)) return refusal;
@@ -243,7 +254,7 @@ std::string FailureTest::prepare(const FailureCase& c) {
     return "";
 }
 
-void FailureTest::prepare_child(const FailureCase& c) {
+void FailureTest::prepare_child(const FailureCase& c, Runner runner) {
     const Condition condition = c.condition;
     alarm(HANG_LIMIT_S);  // a run that hangs ends by the alarm, not with the report's status
     rlimit limit{};
@@ -255,7 +266,7 @@ void FailureTest::prepare_child(const FailureCase& c) {
             become_ordinary_user();
             break;
         case Condition::file_size_limit:
-            signal(SIGXFSZ, SIG_IGN);
+            if (runner == Runner::calls) signal(SIGXFSZ, SIG_IGN);
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = FIELD_START + c.field_limit;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
@@ -348,7 +359,9 @@ TEST_P(FailureTest, EndsTheRunWithItsReport) {
     EXPECT_EXIT(
         {
             redirect_output(space.report);
-            prepare_child(c);
+            // Started as the dialogue starts it, so the report goes where the dialogue's goes.
+            console::start();
+            prepare_child(c, Runner::calls);
             std::string line(FIELD_WIDTH, ' ');
             if (c.operation != Operation::write) target::read_saver_line(path, line);
             if (c.operation == Operation::read_then_write) {
@@ -381,7 +394,7 @@ TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
                 _exit(126);
             close(answer[0]);
             close(answer[1]);
-            prepare_child(c);
+            prepare_child(c, Runner::program);
             execl(KESTREL_BINARY, "kestrel", space.board.c_str(), std::string(NEW_LINE).c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);

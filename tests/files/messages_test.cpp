@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "target/target.h"
 #include "workspace.h"
 
@@ -67,6 +68,8 @@ TEST(FatalErrorReport, NamesTheOperationAndTheStepThatFailed) {
         EXPECT_EXIT(
             {
                 files_test::redirect_output(space.report);
+                // Started as the dialogue starts it, so the report goes where the dialogue's goes.
+                console::start();
                 fatal_error_report(c.failure, c.operation);
             },
             ::testing::ExitedWithCode(255), "");

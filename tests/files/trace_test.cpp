@@ -1,10 +1,12 @@
 // What the target file costs the system, watched with strace: one open of BBS.EXE, one positioned transfer
 // of the field, the flush after a write, the close, and no other call on the file but the size of a file that
-// ends inside the field; on a failure, the field put back, the close and the report in their order.
+// ends inside the field and, before the write, the one look at the file's mode that tells whether it is
+// marked read-only; on a failure, the field put back, the close and the report in their order.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +75,8 @@ std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, 
     const std::regex opened("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
     const std::regex data("\"(\\\\.|[^\"\\\\])*\"(\\.\\.\\.)?");
     const std::regex padding("\\) +=");
+    // The look at the open file's mode, whichever call the C library makes of it, with the mode kept.
+    const std::regex mode_look("^(fstat|newfstatat)\\(FD, .*st_mode=S_IF[A-Z]+\\|(0[0-7]+).*\\) = (.*)$");
     std::vector<std::string> calls;
     std::string fd;
     bool opened_once = false;
@@ -93,6 +97,7 @@ std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, 
         if (!on_target && !report) continue;
         std::string call = std::regex_replace(std::regex_replace(line, data, "..."), padding, ") =");
         if (on_target) call = std::regex_replace(call, std::regex("\\(" + fd + "([,)])"), "(FD$1");
+        call = std::regex_replace(call, mode_look, "fstat(FD) = $3, mode $2");
         calls.push_back(call);
         closed = closed || line.rfind("close(" + fd + ")", 0) == 0;
     }
@@ -116,6 +121,7 @@ struct TraceCase {
     std::vector<std::string> calls;
     std::size_t size = BOARD_SIZE;  // of a regular file
     std::size_t opens = 1;
+    mode_t mode = 0644;  // of a regular file
 };
 
 TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
@@ -138,27 +144,30 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"write", line},
          0,
          0,
-         {"pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0",
+          "close(FD) = 0"}},
         {"write of five bytes",
          {Kind::regular, "BBS.EXE"},
          {"write", "HELLO"},
          0,
          0,
-         {"pwrite64(FD, ..., 5, 112693) = 5", "fdatasync(FD) = 0", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 5, 112693) = 5", "fdatasync(FD) = 0",
+          "close(FD) = 0"}},
         {"write of an empty line", {Kind::regular, "BBS.EXE"}, {"write", ""}, 0, 0, {"close(FD) = 0"}},
         {"short write: closed, then reported",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
          FIELD_START + 7,
          255,
-         {"pwrite64(FD, ..., 27, 112693) = 7", "close(FD) = 0", "write(1, ..., 53) = 53"}},
+         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 7", "close(FD) = 0",
+          "write(1, ..., 53) = 53"}},
         {"failed flush: reported, then closed",
          {Kind::symlink, "BBS.EXE", "/dev/zero"},
          {"write", line},
          0,
          255,
-         {"pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = -1 EINVAL (Invalid argument)",
-          "write(1, ..., 66) = 66", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0666", "pwrite64(FD, ..., 27, 112693) = 27",
+          "fdatasync(FD) = -1 EINVAL (Invalid argument)", "write(1, ..., 66) = 66", "close(FD) = 0"}},
         {"read of a file ending inside the field: its size too",
          {Kind::regular, "BBS.EXE"},
          {"read"},
@@ -171,8 +180,8 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          0,
          0,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "pwrite64(FD, ..., 27, 112693) = 27",
-          "fdatasync(FD) = 0", "close(FD) = 0"},
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0644",
+          "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0", "close(FD) = 0"},
          BOARD_SIZE,
          2},
         {"short write after the read: the field put back, closed, reported",
@@ -180,8 +189,9 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          FIELD_START + 7,
          255,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "pwrite64(FD, ..., 27, 112693) = 7",
-          "pwrite64(FD, ..., 7, 112693) = 7", "close(FD) = 0", "write(1, ..., 53) = 53"},
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0644",
+          "pwrite64(FD, ..., 27, 112693) = 7", "pwrite64(FD, ..., 7, 112693) = 7", "close(FD) = 0",
+          "write(1, ..., 53) = 53"},
          BOARD_SIZE,
          2},
         {"short write that made the file longer: put back and cut back",
@@ -190,10 +200,22 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          FIELD_START + 20,
          255,
          {"pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0",
-          "pwrite64(FD, ..., 27, 112693) = 20", "pwrite64(FD, ..., 10, 112693) = 10",
-          "ftruncate(FD, 112703) = 0", "close(FD) = 0", "write(1, ..., 53) = 53"},
+          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 20",
+          "pwrite64(FD, ..., 10, 112693) = 10", "ftruncate(FD, 112703) = 0", "close(FD) = 0",
+          "write(1, ..., 53) = 53"},
          FIELD_START + 10,
          2},
+        // Opened for writing all the same when the superuser runs it; the mode refuses the write.
+        {"write to a file marked read-only: refused without a write",
+         {Kind::regular, "BBS.EXE"},
+         {"update", line},
+         0,
+         255,
+         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0444",
+          "write(1, ..., 66) = 66", "close(FD) = 0"},
+         BOARD_SIZE,
+         2,
+         0444},
     };
     for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +223,9 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
         make_entry(space.board, c.file);
         const std::string file = space.board + "/" + c.file.name;
         if (c.size != BOARD_SIZE) write_file(file, board_bytes(c.size));
+        if (c.file.kind == Kind::regular) chmod(file.c_str(), c.mode);
+        const bool strongest_open = c.mode == 0644 || privileged();
+        if (!strongest_open) GTEST_SKIP() << "a file marked read-only opens for writing only for root";
         std::vector<std::string> arguments = {c.verb[0], space.target};
         arguments.insert(arguments.end(), c.verb.begin() + 1, c.verb.end());
         const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit);

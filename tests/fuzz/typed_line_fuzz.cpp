@@ -2,7 +2,8 @@
 // that settles an Esc, decoded into keys and applied to the line as read_line does. The prompt stands at
 // varied places, the last two rows included. Checked after every key: the key's form, the line's limit, the
 // editing point, the line as the screen shows it, the cursor, and the last row; and once a line made by
-// typing alone is ended, the screen must be what showing its bytes one by one would have made.
+// typing alone is ended, the screen must be what showing its bytes one by one would have made. Pasted text
+// (between the terminal's paste marks) is taken as read_line takes it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -186,9 +187,19 @@ void apply(Typing& typing, Screen& s, const keys::Key& key) {
     }
 }
 
+// A pasted key types as its key would, as read_line takes it; it is never a line end or another control key.
+keys::Key as_read_line_takes(const keys::Key& key) {
+    if (!keys::is_pasted(key)) return key;
+    const keys::Key typed = keys::as_typed(key);
+    const auto byte = static_cast<unsigned char>(typed[0]);
+    require((typed.size() == 1 && byte >= 32 && byte != 127) || typed == keys::extended(keys::SCAN_UNMAPPED),
+            "a pasted key is a character");
+    return typed;
+}
+
 void take_keys(keys::Decoder& decoder, Typing& typing, Screen& s, int quiet_ms) {
     while (const auto key = keys::take_key(decoder, quiet_ms))
-        apply(typing, s, *key);
+        apply(typing, s, as_read_line_takes(*key));
     require(decoder.pending.empty() || (quiet_ms < keys::ESC_QUIET_MS && keys::waits_for_more(decoder)),
             "what the decoder keeps back is an unfinished sequence, and quiet settles it");
     require(decoder.pending.size() <= 64, "an unfinished sequence is short");

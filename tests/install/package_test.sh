@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # `cpack -G DEB`: the package's name, its control fields and dependencies, and exactly the files it holds.
-# Leaves the package in the given directory for the apt test.
+# Leaves the package in the given directory for the apt test. A cross build names the architecture it is for.
 set -euo pipefail
 build_dir=$1
 source_dir=$2
 package_dir=$3
-dos_build=${4:-}  # the build-dos tree, when KESTREL.COM was built
+architecture=${4:-$(dpkg --print-architecture)}
+dos_build=${5:-}  # the build-dos tree, when KESTREL.COM was built
 source "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture)"
 expected_name="kestrel_$(field Version)_$(field Architecture).deb"
 [ "$(basename "$deb")" = "$expected_name" ] || fail "file name $(basename "$deb"), not $expected_name"
 depends=$(field Depends)
@@ -42,6 +43,14 @@ dpkg-deb -x "$deb" "$work/root"
 if readelf -d "$work/root/usr/bin/kestrel" | grep -q 'NEEDED.*libstdc++'; then
     grep -qxF libstdc++6 <<<"$depends_names" || fail "Depends does not name libstdc++6: $depends"
 fi
+# libc6 at least at the newest GLIBC_ symbol version that the program asks for.
+needed=$(readelf --version-info --wide "$work/root/usr/bin/kestrel" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' |
+    sort -uV | tail -1)
+[ -n "$needed" ] || fail "the program names no GLIBC_ version"
+libc6_version=$(grep -oE '(^|, )libc6 \(>= [0-9.]+\)' <<<"$depends" | grep -oE '[0-9][0-9.]*' || true)
+[ -n "$libc6_version" ] || fail "Depends names no version of libc6: $depends"
+dpkg --compare-versions "$libc6_version" ge "$needed" ||
+    fail "Depends asks for libc6 $libc6_version, the program needs $needed"
 [ -z "$dos_build" ] || cmp -s "$work/root/usr/share/kestrel/KESTREL.COM" "$dos_build/KESTREL.COM" ||
     fail "the packaged KESTREL.COM is not the one built"
 zcat "$work/root/usr/share/man/man1/kestrel.1.gz" | cmp -s - "$source_dir/man/kestrel.1" ||

@@ -23,12 +23,6 @@ TEST(CommandTail, IsReadUpToCarriageReturnOrNulAfterLeadingSpaces) {
         EXPECT_EQ(read_command_tail(c.raw), c.tail) << c.raw;
 }
 
-TEST(CommandTail, ArgumentsAreJoinedWithSingleSpaces) {
-    const char* argv[] = {"kestrel", "/srv/board", "  TWO SPACES", "end "};
-    EXPECT_EQ(join_arguments(4, argv), "/srv/board   TWO SPACES end ");
-    EXPECT_EQ(join_arguments(1, argv), "");
-}
-
 TEST(CommandTail, SplitsAtTheFirstSpace) {
     struct Case {
         std::string tail;

@@ -355,6 +355,40 @@ TEST(KeysTest, KeysInOneReadComeInOrder) {
     });
 }
 
+Key paste(unsigned char byte) {
+    return pasted(ord(byte));
+}
+
+// Bracketed paste: the marks give no key, a pasted character is a pasted key, and a pasted line end or other
+// control character is nothing at all, so a paste can never end a line.
+TEST(KeysTest, PastedText) {
+    check({
+        {"a word", {"\033[200~ab\033[201~"}, {paste('a'), paste('b')}},
+        {"a line end and a y",
+         {"\033[200~text\ny\033[201~"},
+         {paste('t'), paste('e'), paste('x'), paste('t'), paste('y')}},
+        {"every control byte dropped", {"\033[200~\r\n\t\b\x7f\x03\x1a\033a\033[201~"}, {paste('a')}},
+        {"a sequence inside is no key", {"\033[200~\033[A\033[201~"}, {paste('['), paste('A')}},
+        {"a character of code page 437", {"\033[200~é\033[201~"}, {paste(0x82)}},
+        {"a character that code page 437 lacks", {"\033[200~€\033[201~"}, {pasted(UNMAPPED)}},
+        {"the marks split over reads", {"\033[2", "00~a\033", "[20", "1~\r"}, {paste('a'), ENTER_KEY}},
+        {"typing after the paste", {"\033[200~a\033[201~\rb"}, {paste('a'), ENTER_KEY, ord('b')}},
+        {"a CR before the paste, its LF inside",
+         {"a\r\033[200~\nb\033[201~\n"},
+         {ord('a'), ENTER_KEY, paste('b'), ENTER_KEY}},
+        {"an end mark alone is no key", {"\033[201~a"}, {ord('a')}},
+        {"an unfinished end mark, then quiet",
+         {"\033[200~a\033[20"},
+         {paste('a'), paste('['), paste('2'), paste('0')}},
+    });
+    EXPECT_TRUE(is_pasted(paste('y')));
+    EXPECT_FALSE(is_pasted(ord('y')));
+    EXPECT_FALSE(is_pasted(UP));
+    EXPECT_FALSE(is_extended(paste('y')));
+    EXPECT_EQ(as_typed(paste('y')), ord('y'));
+    EXPECT_EQ(as_typed(pasted(UP)), UP);
+}
+
 struct Quiet {
     std::string_view what;
     std::string_view bytes;

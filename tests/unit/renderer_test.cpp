@@ -298,5 +298,73 @@ TEST(Renderer, AfterForgettingTheWholeFrameRepaintsWhatTheTerminalLost) {
     expect_shows(emulator, rows, {3, 4, true});
 }
 
+// A terminal smaller than the screen (after a resize) shows the screen's top left corner: nothing wraps or
+// scrolls, the cursor stays in sight, and changes out of sight cost nothing.
+TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
+    struct Step {
+        const char* what;
+        std::vector<std::string> rows;  // of the larger screen
+        Cursor cursor;                  // on the larger screen
+        Cursor shown;                   // where the terminal shows it
+        std::size_t most_bytes;         // 0 for no bound
+    };
+    const std::string wide = FULL_ROW + "0123456789";  // 30 cells, past the terminal's 20
+    const std::vector<Step> steps = {
+        {"the whole screen",
+         {"top", wide, "", "", "", "sixth", "seventh", "eighth"},
+         {7, 8, true},
+         {6, 8, true},
+         0},
+        {"a change out of sight",
+         {"top", wide + "", "", "", "", "sixth", "seventh", "eighth!"},
+         {7, 8, true},
+         {6, 8, true},
+         0},
+        {"typing past the edge",
+         {"top", wide, "? ", "", "", "sixth", "seventh", "eighth!"},
+         {3, 3, true},
+         {3, 3, true},
+         0},
+        {"typed on",
+         {"top", wide, "? " + std::string(25, 'y'), "", "", "sixth", "seventh", "eighth!"},
+         {3, 28, true},
+         {3, 20, true},
+         30},
+        {"a change in sight",
+         {"TOP", wide, "? " + std::string(25, 'y'), "", "", "sixth", "seventh", "eighth!"},
+         {3, 28, true},
+         {3, 20, true},
+         14},
+    };
+    for (const bool newline_returns : {false, true}) {
+        Emulator emulator;
+        Terminal terminal;
+        terminal.utf8 = true;
+        terminal.newline_returns = newline_returns;
+        terminal.view_rows = ROWS;
+        terminal.view_cols = COLS;
+        shadow::Shadow handed;
+        screen::Screen s = screen::make_screen(ROWS + 2, COLS + 10);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + (newline_returns ? ", LF returns" : ", LF only"));
+            show_rows(s, step.rows);
+            screen::move_to(s, step.cursor.row, step.cursor.col);
+            const std::string bytes =
+                render(terminal, shadow::next_frame(handed, s, step.cursor.visible, false));
+            emulator.feed(bytes, newline_returns);
+            std::vector<std::string> seen;
+            for (std::size_t row = 0; row < ROWS && row < step.rows.size(); ++row)
+                seen.push_back(step.rows[row].substr(0, COLS));
+            expect_shows(emulator, seen, step.shown);
+            if (step.most_bytes > 0) {
+                EXPECT_LE(bytes.size(), step.most_bytes) << testing::PrintToString(bytes);
+            }
+            if (std::string(step.what) == "a change out of sight") {
+                EXPECT_EQ(bytes, "");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrel::renderer

@@ -223,6 +223,34 @@ case_key_codes() {
   done
 }
 
+# The commands for scripts on Windows: a quoted directory with a space, --set with its case kept, --show,
+# a board without BBS.EXE, a usage error and --help, each with its status.
+case_script_commands() {
+  make_board 'my board'
+  make_board my
+  local out=$work/commands.out status
+  as_wine_user timeout 60 wine "$kestrel_exe" --set 'd:\my board' Golden Haven >"$out" </dev/null
+  status=$?
+  [ $status = 0 ] || fail "--set: exit status $status" "$(cat "$out")"
+  expect_field 'my board' "$(printf '%8s%s%7s' '' 'Golden Haven' '')"
+  expect_unchanged my
+  as_wine_user timeout 60 wine "$kestrel_exe" --show 'd:\my board' >"$out" </dev/null
+  status=$?
+  [ $status = 0 ] || fail "--show: exit status $status"
+  [ "$(cat "$out")" = "$(printf '%8s%s%7s' '' 'Golden Haven' '')" ] || fail "--show printed:" "$(od -c "$out")"
+  as_wine_user timeout 60 wine "$kestrel_exe" --show 'd:\nowhere' >"$out" 2>&1 </dev/null
+  status=$?
+  [ $status = 1 ] || fail "--show without BBS.EXE: exit status $status"
+  as_wine_user timeout 60 wine "$kestrel_exe" --frobnicate >"$out" 2>&1 </dev/null
+  status=$?
+  [ $status = 2 ] || fail "an unknown option: exit status $status"
+  grep -q "^kestrel: unrecognized option '--frobnicate'" "$out" || fail "an unknown option:" "$(cat "$out")"
+  as_wine_user timeout 60 wine "$kestrel_exe" --help >"$out" </dev/null
+  status=$?
+  [ $status = 0 ] || fail "--help: exit status $status"
+  grep -q '^Usage: kestrel ' "$out" || fail "--help printed:" "$(head -3 "$out")"
+}
+
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
-  case_failing_write case_redirected case_key_codes)
+  case_failing_write case_redirected case_key_codes case_script_commands)
 pane_count=0

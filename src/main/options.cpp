@@ -1,0 +1,112 @@
+// Reading the arguments: the options one by one up to the first operand or "--", then the operands.
+#include "main/options.h"
+
+#include <string_view>
+
+namespace kestrel::options {
+
+namespace {
+
+Request only(Mode mode) {
+    Request request;
+    request.mode = mode;
+    return request;
+}
+
+// The error line, in the words GNU tools use.
+Request usage_error(std::string error) {
+    Request request = only(Mode::usage_error);
+    request.error = "kestrel: " + std::move(error);
+    return request;
+}
+
+// An argument as the error line names it: a control byte as \xHH, so that the line stays one line and sends
+// the terminal nothing but text.
+std::string quoted(std::string_view text) {
+    constexpr std::string_view DIGITS = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) {
+            quoted += "\\x";
+            quoted += DIGITS[code >> 4];
+            quoted += DIGITS[code & 0xF];
+        } else {
+            quoted += byte;
+        }
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+// Takes the mode that an option asks for; false when another mode was asked for already.
+bool take_mode(Request& request, Mode mode) {
+    if (request.mode != Mode::dialogue && request.mode != mode) return false;
+    request.mode = mode;
+    return true;
+}
+
+std::string joined_words(std::span<const std::string> words) {
+    std::string message;
+    for (const std::string& word : words) {
+        if (&word != &words.front()) message += ' ';
+        message += word;
+    }
+    return message;
+}
+
+// The operands as the mode wants them: the dialogue takes what it is given, --show exactly a directory,
+// --set a directory and at least one word.
+Request with_operands(Request request, std::span<const std::string> operands) {
+    const bool show = request.mode == Mode::show;
+    const bool set = request.mode == Mode::set;
+    if ((show || set) && (operands.empty() || operands[0].empty()))
+        return usage_error(show ? "--show needs the board's directory" : "--set needs the board's directory");
+    if (set && operands.size() < 2) return usage_error("--set needs a message after the directory");
+    if (show && operands.size() > 1) return usage_error("extra operand " + quoted(operands[1]));
+    if (!operands.empty()) {
+        request.directory = operands[0];
+        request.message = joined_words(operands.subspan(1));
+    }
+    return request;
+}
+
+}  // namespace
+
+Request parse(std::span<const std::string> arguments) {
+    Request request;
+    if (arguments.size() == 1 && (arguments[0] == "?" || arguments[0] == "/?")) {
+        request.mode = Mode::help_screen;
+        request.directory = arguments[0];
+        return request;
+    }
+    std::size_t next = 0;
+    for (; next < arguments.size(); ++next) {
+        const std::string_view argument = arguments[next];
+        if (argument == "--") {
+            ++next;
+            break;
+        }
+        // A lone "-" is an operand, as it is to GNU tools.
+        if (argument.size() < 2 || argument[0] != '-') break;
+        if (argument[1] != '-') {
+            // Short options may stand together after one "-"; each of them decides the run, so the first
+            // does.
+            if (argument[1] == 'h') return only(Mode::usage);
+            if (argument[1] == 'V') return only(Mode::version);
+            return usage_error("invalid option -- " + quoted(argument.substr(1, 1)));
+        }
+        const std::string_view name = argument.substr(0, argument.find('='));
+        const bool known = name == "--help" || name == "--version" || name == "--show" || name == "--set";
+        if (!known) return usage_error("unrecognized option " + quoted(argument));
+        if (name.size() != argument.size())
+            return usage_error("option " + quoted(name) + " takes no argument");
+        if (name == "--help") return only(Mode::usage);
+        if (name == "--version") return only(Mode::version);
+        if (!take_mode(request, name == "--show" ? Mode::show : Mode::set))
+            return usage_error("--show and --set exclude each other");
+    }
+    return with_operands(std::move(request), arguments.subspan(next));
+}
+
+}  // namespace kestrel::options

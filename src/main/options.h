@@ -1,0 +1,30 @@
+// The program's arguments as a POSIX or Windows command line gives them: options in the style of GNU tools
+// before the board's directory, "--" to end them, then the directory, whole, and the words of the message.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace kestrel::options {
+
+enum class Mode {
+    dialogue,     // the dialogue, with the directory and the message when given
+    help_screen,  // "?" or "/?" alone: the help screen, then the dialogue with it as the directory
+    usage,        // -h, --help
+    version,      // -V, --version
+    show,         // --show DIR
+    set,          // --set DIR MESSAGE...
+    usage_error,
+};
+
+struct Request {
+    Mode mode = Mode::dialogue;
+    std::string directory;  // the first operand, whole; empty when none was given
+    std::string message;    // the further operands joined by single spaces, each word's own spaces kept
+    std::string error;      // for usage_error: one line that names what is wrong
+};
+
+// The arguments after the program's name.
+Request parse(std::span<const std::string> arguments);
+
+}  // namespace kestrel::options

@@ -1,0 +1,50 @@
+// --show and --set, on the same run values and file operations as the dialogue.
+#include "main/script_commands.h"
+
+#include "console/console.h"
+#include "fitting/fit_saver_line.h"
+#include "main/main_sequence.h"
+#include "target/target.h"
+
+namespace kestrel::main_sequence {
+
+namespace {
+
+constexpr int DONE_STATUS = 0;
+constexpr int NO_BOARD_STATUS = 1;
+
+// The board's BBS.EXE as target_path, or the end with status 1: a script asked for a board that is not
+// there, and nothing is created.
+void take_board(const std::string& directory) {
+    install_dir = directory;
+    if (check_install_dir() == target::TRUE_VALUE) return;
+    console::write_error_line("kestrel: no BBS.EXE in " + directory);
+    console::end_program(NO_BOARD_STATUS);
+}
+
+void read_stored_line() {
+    stored_line = std::string(target::SAVER_LINE_WIDTH, ' ');
+    target::read_saver_line(target_path, stored_line);
+    target::close_target_file();
+}
+
+}  // namespace
+
+void show_command(const std::string& directory) {
+    take_board(directory);
+    read_stored_line();
+    console::write_output(console::text_as_shown(stored_line) + "\n");
+    console::end_program(DONE_STATUS);
+}
+
+void set_command(const std::string& directory, const std::string& message) {
+    take_board(directory);
+    // Read first, as the dialogue does: an empty message keeps the stored line, as an empty typed line does.
+    read_stored_line();
+    new_line = message.empty() ? stored_line : fitting::fit_saver_line(console::text_from_system(message));
+    target::write_saver_line(target_path, new_line);
+    target::close_target_file();
+    console::end_program(DONE_STATUS);
+}
+
+}  // namespace kestrel::main_sequence

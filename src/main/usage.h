@@ -1,0 +1,15 @@
+// The texts of -h/--help and -V/--version: plain lines for standard output, no screen drawn.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::main_sequence {
+
+std::string_view usage_text();
+std::string version_text();
+
+// The line after a usage error's own, on standard error.
+constexpr std::string_view USAGE_HINT = "Try 'kestrel --help' for more information.";
+
+}  // namespace kestrel::main_sequence

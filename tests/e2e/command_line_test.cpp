@@ -1,0 +1,325 @@
+// The command line as a Unix tool's: the directory as one argument, --help and --version, --show and --set
+// for scripts, usage errors, and the statuses and streams each of them uses. Standard error is the terminal
+// here, so what the program says there is read off the screen; standard output goes to a file.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "dialogue.h"
+#include "pty_harness.h"
+
+namespace kestrel {
+namespace {
+
+using namespace dialogue;
+
+const std::string HINT = "Try 'kestrel --help' for more information.";
+
+// A run with standard output in a file of its own; the file's text once it has ended.
+struct Captured {
+    std::unique_ptr<pty::Session> session;
+    std::filesystem::path output;
+    pty::Exit exit;
+    std::string text;
+};
+
+Captured run_captured(const std::vector<std::string>& args, pty::Options options = {}) {
+    static int runs = 0;
+    Captured run;
+    run.output = std::filesystem::temp_directory_path() /
+                 ("kestrel-stdout-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+    options.output_file = run.output.string();
+    run.session = dialogue::run(args, options);
+    run.exit = pty::wait_exit(*run.session);
+    run.text = testing::read_file(run.output);
+    std::filesystem::remove(run.output);
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// --- the directory, whole ---------------------------------------------------------------------------------
+
+// "my board" and "my" side by side: the quoted directory is the one written, its first word is not touched.
+TEST(DirectoryArgument, WithASpaceIsOneDirectory) {
+    testing::Board spaced = testing::make_board(STORED, 140000, "BBS.EXE", 1);
+    testing::Board first_word = testing::make_board(STORED, 140000, "BBS.EXE", 2);
+    const std::filesystem::path parent =
+        spaced.dir.parent_path() / ("kestrel-pair-" + std::to_string(getpid()));
+    std::filesystem::create_directory(parent);
+    std::filesystem::rename(spaced.dir, parent / "my board");
+    std::filesystem::rename(first_word.dir, parent / "my");
+    spaced.dir = parent / "my board";
+    spaced.exe = spaced.dir / "BBS.EXE";
+    first_word.dir = parent / "my";
+    first_word.exe = first_word.dir / "BBS.EXE";
+
+    auto session = run({"my board", "hello", "there"}, in_directory(parent));
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    EXPECT_EQ(pty::row_text(*session, 4), trimmed(NEW_LABEL + fit("HELLO THERE")));
+    pty::send(*session, "y");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    testing::expect_field(spaced, fit("HELLO THERE"));
+    testing::expect_unchanged(first_word);
+    std::filesystem::remove_all(parent);
+}
+
+// --- --help, --version
+// --------------------------------------------------------------------------------------
+
+class HelpAndVersion : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(HelpAndVersion, GoToStandardOutputWithStatusZeroAndNoTerminal) {
+    const Captured run = run_captured(GetParam());
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    // Not a byte to the terminal: no screen cleared, no mode changed, nothing on standard error.
+    EXPECT_EQ(run.session->output, "");
+    EXPECT_EQ(run.text.find('\x1b'), std::string::npos) << run.text;
+    ASSERT_FALSE(run.text.empty());
+    EXPECT_EQ(run.text.back(), '\n');
+    const std::vector<std::string> lines = lines_of(run.text);
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 80u) << line;
+    const std::string& option = GetParam().front();
+    if (option == "-V" || option == "--version") {
+        ASSERT_EQ(lines.size(), 2u) << run.text;
+        EXPECT_EQ(lines[0], std::string("kestrel ") + KESTREL_VERSION);
+        EXPECT_FALSE(lines[1].empty());
+        return;
+    }
+    ASSERT_GE(lines.size(), 4u) << run.text;
+    EXPECT_EQ(lines[0], "Usage: kestrel [DIRECTORY [MESSAGE...]]");
+    EXPECT_EQ(lines[1], "  or:  kestrel '?'");
+    EXPECT_EQ(lines[2], "  or:  kestrel --show DIRECTORY");
+    EXPECT_EQ(lines[3], "  or:  kestrel --set DIRECTORY MESSAGE...");
+    for (const char* status : {"  0    ", "  1    ", "  2    ", "  255  "}) {
+        const bool found = std::any_of(lines.begin(), lines.end(), [status](const std::string& line) {
+            return line.starts_with(status);
+        });
+        EXPECT_TRUE(found) << "no line for the status \"" << status << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HelpAndVersion,
+                         ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"--help", "/srv/board", "x"},
+                                           std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"-V"}));
+
+// --- usage errors -----------------------------------------------------------------------------------------
+
+struct UsageError {
+    std::vector<std::string> args;  // "BOARD" stands for the board's directory
+    std::string line;
+};
+
+void PrintTo(const UsageError& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.args);
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageError> {
+  protected:
+    void SetUp() override { board = testing::make_board(STORED); }
+    void TearDown() override { testing::remove_board(board); }
+    testing::Board board;
+};
+
+TEST_P(UsageErrors, NameWhatIsWrongOnStandardErrorWithStatusTwo) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+        if (arg == "BOARD") arg = board.dir.string();
+    const Captured run = run_captured(args);
+    EXPECT_EQ(run.exit.code, 2) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "");
+    expect_screen(*run.session, {GetParam().line, HINT});
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, UsageErrors,
+    ::testing::Values(UsageError{{"--frobnicate"}, "kestrel: unrecognized option '--frobnicate'"},
+                      UsageError{{"-x", "BOARD", "HELLO"}, "kestrel: invalid option -- 'x'"},
+                      UsageError{{"-?"}, "kestrel: invalid option -- '?'"},
+                      UsageError{{"--show"}, "kestrel: --show needs the board's directory"},
+                      UsageError{{"--show", "BOARD", "HELLO"}, "kestrel: extra operand 'HELLO'"},
+                      UsageError{{"--set", "BOARD"}, "kestrel: --set needs a message after the directory"},
+                      UsageError{{"--set", "--show", "BOARD", "HI"},
+                                 "kestrel: --show and --set exclude each other"}));
+
+// --- --show ---------------------------------------------------------------------------------------------
+
+// The field's code page 437 bytes as the UTF-8 locale writes them, the control range as its glyphs, a zero
+// byte blank: all 27 characters and a line end.
+TEST(Show, PrintsTheStoredLineInTheLocalesEncoding) {
+    const std::string field = std::string(
+                                  "Caf\x82 \xb0\xb1\xb2 \x9c"
+                                  "5 \x01\x02 ",
+                                  15) +
+                              std::string(12, '\0');
+    testing::Board board = testing::make_board(field);
+    const Captured run = run_captured({"--show", board.dir.string()});
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "Caf\u00e9 \u2591\u2592\u2593 \u00a35 \u263a\u263b " + std::string(12, ' ') + "\n");
+    EXPECT_EQ(run.session->output, "");
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+// Outside a UTF-8 locale printable ASCII shows as itself and every other byte as "?": an escape sequence
+// stored in the field never reaches the terminal.
+TEST(Show, OutsideUtf8ShowsPrintableAsciiAndQuestionMarks) {
+    const std::string field = std::string("Caf\x82 \x1b[2J \x01", 12) + std::string(15, '\0');
+    testing::Board board = testing::make_board(field);
+    pty::Options c_locale;
+    c_locale.environment = {{"LANG", "C"}};
+    const Captured run = run_captured({"--show", board.dir.string()}, c_locale);
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "Caf? ?[2J ?" + std::string(16, ' ') + "\n");
+    testing::remove_board(board);
+}
+
+// After "--", a directory may start with "-".
+TEST(Show, TakesADirectoryThatStartsWithAMinusAfterTheEndOfOptions) {
+    testing::Board board = testing::make_board(STORED);
+    const std::filesystem::path dashed = board.dir.parent_path() / ("-board-" + std::to_string(getpid()));
+    std::filesystem::rename(board.dir, dashed);
+    board.dir = dashed;
+    board.exe = dashed / "BBS.EXE";
+    const Captured run =
+        run_captured({"--show", "--", dashed.filename().string()}, in_directory(dashed.parent_path()));
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, STORED + "\n");
+    testing::remove_board(board);
+}
+
+// --- without BBS.EXE ------------------------------------------------------------------------------------
+
+class NoBoard : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(NoBoard, EndsWithStatusOneAndCreatesNothing) {
+    testing::Board empty = testing::make_board(STORED);
+    std::filesystem::remove(empty.exe);
+    std::vector<std::string> args = GetParam();
+    args.insert(args.begin() + 1, empty.dir.string());
+    const Captured run = run_captured(args);
+    EXPECT_EQ(run.exit.code, 1) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "");
+    expect_screen(*run.session, {"kestrel: no BBS.EXE in " + empty.dir.string()});
+    EXPECT_TRUE(entries_of(empty.dir).empty());
+    testing::remove_board(empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NoBoard,
+                         ::testing::Values(std::vector<std::string>{"--show"},
+                                           std::vector<std::string>{"--set", "HELLO"}));
+
+// --- --set ----------------------------------------------------------------------------------------------
+
+struct SetCase {
+    std::vector<std::string> words;
+    std::string field;  // the field afterwards
+};
+
+void PrintTo(const SetCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.words);
+}
+
+class Set : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(Set, WritesTheMessageFittedAsATypedLine) {
+    testing::Board board = testing::make_board(STORED);
+    std::vector<std::string> args = {"--set", board.dir.string()};
+    args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
+    const Captured run = run_captured(args);
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
+    EXPECT_EQ(run.text, "");
+    EXPECT_EQ(run.session->output, "");
+    testing::expect_field(board, GetParam().field);
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Set,
+                         ::testing::Values(
+                             // Case kept, the words joined by single spaces, centred.
+                             SetCase{{"Golden", "Haven"}, fit("Golden Haven")},
+                             SetCase{{"  lead", "trail  "}, fit("  lead trail  ")},
+                             SetCase{{"a message of forty bytes, cut at twenty-seven"},
+                                     "a message of forty bytes, c"},
+                             SetCase{{"caf\u00e9", "\u00a3", "\u2591"}, fit("caf\x82 \x9c \xb0")},
+                             // Empty, as an empty typed line: the stored line is kept.
+                             SetCase{{""}, STORED}));
+
+TEST(SetRefused, AMessageTheFieldCannotHoldEndsWithStatusTwo) {
+    testing::Board board = testing::make_board(STORED);
+    const Captured run = run_captured({"--set", board.dir.string(), "tab\there"});
+    EXPECT_EQ(run.exit.code, 2) << pty::to_string(run.exit);
+    expect_screen(*run.session, {"kestrel: message refused: character 4 (U+0009) is a control character"});
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+// A read-only BBS.EXE, written by an ordinary user (nobody, when the tests run as root): the report on
+// standard error, status 255, and no key wait even with the terminal on standard input and output.
+TEST(SetOnReadOnlyFile, EndsWithTheReportOnStandardErrorAndNoKeyWait) {
+    testing::Board board = testing::make_board(STORED);
+    ASSERT_EQ(chmod(board.dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
+    std::vector<std::string> argv;
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+    }
+    for (const std::string& word :
+         {std::string(KESTREL_BINARY), std::string("--set"), board.dir.string(), std::string("HELLO")})
+        argv.push_back(word);
+
+    // Standard output the terminal too: no "Hit any key", the program ends by itself.
+    auto session = pty::start(argv);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 255) << pty::to_string(exit);
+    const std::vector<std::string> rows = pty::screen_rows(*session);
+    ASSERT_FALSE(rows.empty()) << pty::dump_screen(*session);
+    EXPECT_TRUE(rows[0].starts_with("Path/File access error in module KESTREL  at address "))
+        << pty::dump_screen(*session);
+    EXPECT_EQ(pty::dump_screen(*session).find(HIT_ANY_KEY), std::string::npos) << pty::dump_screen(*session);
+    testing::expect_unchanged(board);
+
+    // The same with standard output in a file: the report is not there.
+    pty::Options to_file;
+    to_file.output_file = (board.dir.parent_path() / ("kestrel-set-" + std::to_string(getpid()))).string();
+    auto redirected = pty::start(argv, to_file);
+    EXPECT_EQ(pty::wait_exit(*redirected).code, 255);
+    EXPECT_EQ(testing::read_file(to_file.output_file), "");
+    EXPECT_TRUE(pty::row_text(*redirected, 1).starts_with("Path/File access error"))
+        << pty::dump_screen(*redirected);
+    std::filesystem::remove(to_file.output_file);
+    ASSERT_EQ(chmod(board.exe.c_str(), 0644), 0);
+    testing::remove_board(board);
+}
+
+}  // namespace
+}  // namespace kestrel

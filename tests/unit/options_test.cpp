@@ -1,0 +1,106 @@
+#include "main/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrel::options {
+namespace {
+
+struct Case {
+    std::vector<std::string> arguments;
+    Mode mode;
+    std::string directory;
+    std::string message;
+};
+
+std::string shown(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += "[" + argument + "]";
+    return text;
+}
+
+TEST(Options, FormsOfTheCommandLine) {
+    const Case cases[] = {
+        {{}, Mode::dialogue, "", ""},
+        {{"/srv/board"}, Mode::dialogue, "/srv/board", ""},
+        // The directory is one argument, spaces and all; the words after it are the message.
+        {{"my board", "HELLO"}, Mode::dialogue, "my board", "HELLO"},
+        {{"/srv/Board", "golden", "haven"}, Mode::dialogue, "/srv/Board", "golden haven"},
+        {{"dir", "  two", "words "}, Mode::dialogue, "dir", "  two words "},
+        {{"dir", ""}, Mode::dialogue, "dir", ""},
+        {{"dir", "", "x"}, Mode::dialogue, "dir", " x"},
+        {{"?"}, Mode::help_screen, "?", ""},
+        {{"/?"}, Mode::help_screen, "/?", ""},
+        {{"?", "x"}, Mode::dialogue, "?", "x"},
+        {{"? "}, Mode::dialogue, "? ", ""},
+        // Options stand before the directory only: after it every word is the message's.
+        {{"dir", "--help"}, Mode::dialogue, "dir", "--help"},
+        {{"dir", "-V", "--frob"}, Mode::dialogue, "dir", "-V --frob"},
+        {{"-"}, Mode::dialogue, "-", ""},
+        {{"--"}, Mode::dialogue, "", ""},
+        {{"--", "-board", "--MSG"}, Mode::dialogue, "-board", "--MSG"},
+        {{"--", "?"}, Mode::dialogue, "?", ""},
+        {{"-h"}, Mode::usage, "", ""},
+        {{"--help"}, Mode::usage, "", ""},
+        {{"-hV"}, Mode::usage, "", ""},
+        {{"--help", "--frob"}, Mode::usage, "", ""},
+        {{"--show", "--help"}, Mode::usage, "", ""},
+        {{"-V"}, Mode::version, "", ""},
+        {{"--version", "dir", "msg"}, Mode::version, "", ""},
+        {{"-Vh"}, Mode::version, "", ""},
+        {{"--show", "/srv/board"}, Mode::show, "/srv/board", ""},
+        {{"--show", "--show", "b"}, Mode::show, "b", ""},
+        {{"--show", "--", "-board"}, Mode::show, "-board", ""},
+        {{"--set", "b", "Golden", " Haven "}, Mode::set, "b", "Golden  Haven "},
+        {{"--set", "--", "-b", "--"}, Mode::set, "-b", "--"},
+        {{"--set", "b", ""}, Mode::set, "b", ""},
+    };
+    for (const Case& c : cases) {
+        const Request request = parse(c.arguments);
+        SCOPED_TRACE(shown(c.arguments));
+        EXPECT_EQ(request.mode, c.mode);
+        EXPECT_EQ(request.directory, c.directory);
+        EXPECT_EQ(request.message, c.message);
+        EXPECT_EQ(request.error, "");
+    }
+}
+
+TEST(Options, ErrorsNameWhatIsWrong) {
+    struct ErrorCase {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const ErrorCase cases[] = {
+        {{"--frobnicate"}, "kestrel: unrecognized option '--frobnicate'"},
+        {{"--frob", "--help"}, "kestrel: unrecognized option '--frob'"},
+        {{"--hel"}, "kestrel: unrecognized option '--hel'"},
+        {{"-x"}, "kestrel: invalid option -- 'x'"},
+        // Control bytes are named, not sent: the line stays one line of text.
+        {{"--a\nb\x1b[2J"}, "kestrel: unrecognized option '--a\\x0Ab\\x1B[2J'"},
+        {{"-\t"}, "kestrel: invalid option -- '\\x09'"},
+        {{"-?"}, "kestrel: invalid option -- '?'"},
+        {{"-xh"}, "kestrel: invalid option -- 'x'"},
+        {{"--help=yes"}, "kestrel: option '--help' takes no argument"},
+        {{"--show=/srv/board"}, "kestrel: option '--show' takes no argument"},
+        {{"--show"}, "kestrel: --show needs the board's directory"},
+        {{"--show", ""}, "kestrel: --show needs the board's directory"},
+        {{"--show", "--"}, "kestrel: --show needs the board's directory"},
+        {{"--show", "a", "b"}, "kestrel: extra operand 'b'"},
+        {{"--set"}, "kestrel: --set needs the board's directory"},
+        {{"--set", "b"}, "kestrel: --set needs a message after the directory"},
+        {{"--show", "--set", "b", "m"}, "kestrel: --show and --set exclude each other"},
+        {{"--set", "--show", "b"}, "kestrel: --show and --set exclude each other"},
+    };
+    for (const ErrorCase& c : cases) {
+        const Request request = parse(c.arguments);
+        SCOPED_TRACE(shown(c.arguments));
+        EXPECT_EQ(request.mode, Mode::usage_error);
+        EXPECT_EQ(request.error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::options
