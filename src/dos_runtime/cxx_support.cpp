@@ -1,5 +1,5 @@
-// The ends of the program that the standard library's headers call where a hosted program would throw, and
-// exit: each a clear line and status 255, or the status given.
+// The ends of the program: those that the standard library's headers call where a hosted program would
+// throw, each a clear line and status 255, and exit with the functions registered by atexit.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,7 +17,7 @@ void end_with_line(const char* line) {
         r = {.ax = dos::ah(0x40),
              .bx = STANDARD_ERROR,
              .cx = static_cast<std::uint16_t>(std::strlen(text)),
-             .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(text))};
+             .dx = dos::near(text)};
         dos::int21(r);
     }
     std::exit(255);
