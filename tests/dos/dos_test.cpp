@@ -376,23 +376,31 @@ INSTANTIATE_TEST_SUITE_P(DosBoxX, OldProcessor, ::testing::Values("8086", "286")
 
 // The real keyboard of DOSBox-X: the console's keys as the PC gives them (extended keys, Ctrl-C, Ctrl-Break)
 // while the program waits, giving its time slice back; the line editor's keys; Ctrl-Break and Ctrl-C at the
-// question do nothing, Ctrl-C at the prompt breaks off the run, and the key wait of an interactive console
-// follows.
-TEST_F(DosRun, KeyboardThroughDosBoxX) {
+// question do nothing, either of them at the prompt breaks off the run, and the key wait of an interactive
+// console follows, leaving no key behind.
+class Keyboard : public DosRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Keyboard, ThroughDosBoxX) {
     Scenario scenario{.tail = "C:\\", .console_input = true};
     scenario.presses = {"type hello world", "ctrl left", "ctrl end",      "key insert", "key home",
                         "type my ",         "key end",   "key backspace", "key enter",  "wait 300",
                         "ctrl-break",       "ctrl c",    "wait 300",      "type n",     "type bye",
-                        "ctrl c",           "wait 500",  "type x"};
+                        GetParam(),         "wait 500",  "type x"};
     const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
     const std::string prompt_row = overlay(NEW_PROMPT + "my hello", 1, NEW_PROMPT + "bye*Break*");
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, prompt_row, HIT_ANY_KEY});
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
+    EXPECT_FALSE(outcome.key_left);
     EXPECT_EQ(outcome.cursor_row, 5);
     EXPECT_EQ(outcome.cursor_col, 1);
     expect_given_back(outcome);
     testing::expect_unchanged(board);
 }
+
+INSTANTIATE_TEST_SUITE_P(BreakAtThePrompt, Keyboard, ::testing::Values("ctrl c", "ctrl-break"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "ctrl c" ? "CtrlC" : "CtrlBreak";
+                         });
 
 }  // namespace
 }  // namespace kestrel
