@@ -8,6 +8,7 @@
 #include "console/encoding.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "console/presentation.h"
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/shadow.h"
@@ -20,12 +21,17 @@ namespace {
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 bool cursor_visible = false;
-keys::Key waiting_key;  // a key that await_key saw and left for poll_key
-shadow::Shadow handed;  // what the terminal was last handed
+keys::Key waiting_key;   // a key that await_key saw and left for poll_key
+shadow::Shadow handed;   // what the terminal was last handed
+line_editor::Edit edit;  // the typed line of the last read_line, which resume_line goes on with
+// The cursor's shape: the mode of the line being edited, an underline elsewhere.
+presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 
 // Hands the terminal what changed since the last present, with the cursor shown when `visible`.
 void present(bool visible) {
-    terminal::present(shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted()));
+    presentation::Frame frame = shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted());
+    frame.cursor_shape = cursor_shape;
+    terminal::present(frame);
 }
 
 // Pasted text types into a line; at every other wait it is no answer.
@@ -74,6 +80,40 @@ void show_report(std::string_view text) {
     }
 }
 
+// Edits the line key by key until Enter, or Tab where the line hands it back.
+TypedLine edit_line() {
+    for (;;) {
+        // The cursor shows at the editing point while the line waits for a key, in the shape of its mode.
+        cursor_shape =
+            edit.insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
+        const keys::Key key = next_key_or_break(true, Paste::types);
+        switch (line_editor::apply_key(edit, the_screen, key)) {
+            case line_editor::Outcome::editing:
+                break;
+            case line_editor::Outcome::refused:
+                ++the_screen.bells;
+                break;
+            case line_editor::Outcome::tab:
+                return {edit.line, true};
+            case line_editor::Outcome::finished:
+                line_editor::finish(edit, the_screen);
+                cursor_shape = presentation::CursorShape::underline;
+                return {edit.line, false};
+            case line_editor::Outcome::broken:
+                line_editor::place_after_line(edit, the_screen);
+                cursor_shape = presentation::CursorShape::underline;
+                break_program();
+        }
+    }
+}
+
+TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
+    screen::write_text(the_screen, prompt);
+    edit = line_editor::begin(the_screen);
+    edit.hands_back_tab = hands_back_tab;
+    return edit_line();
+}
+
 }  // namespace
 
 void start() {
@@ -108,24 +148,16 @@ void tab_to(int column) {
 }
 
 std::string read_line(std::string_view prompt) {
-    screen::write_text(the_screen, prompt);
-    line_editor::Edit edit = line_editor::begin(the_screen);
-    for (;;) {
-        // The cursor shows at the editing point while the line waits for a key.
-        switch (line_editor::apply_key(edit, the_screen, next_key_or_break(true, Paste::types))) {
-            case line_editor::Outcome::editing:
-                break;
-            case line_editor::Outcome::refused:
-                ++the_screen.bells;
-                break;
-            case line_editor::Outcome::finished:
-                line_editor::finish(edit, the_screen);
-                return edit.line;
-            case line_editor::Outcome::broken:
-                line_editor::place_after_line(edit, the_screen);
-                break_program();
-        }
-    }
+    return begin_line(prompt, false).line;
+}
+
+TypedLine read_line_handing_back_tab(std::string_view prompt) {
+    return begin_line(prompt, true);
+}
+
+TypedLine resume_line(std::string_view line) {
+    if (!line_editor::replace_line(edit, the_screen, line)) ++the_screen.bells;
+    return edit_line();
 }
 
 std::string poll_key() {

@@ -24,6 +24,20 @@ std::string read_line(std::string_view prompt);
 std::string poll_key();  // no wait; empty when no key waits
 void beep();
 
+// A typed line at a prompt that hands Tab back to the caller (the directory prompt, which completes the
+// path) instead of typing spaces.
+struct TypedLine {
+    std::string line;  // code page 437, as typed so far
+    bool tab = false;  // Tab ended the wait: the line is not done, and resume_line goes on editing it
+};
+
+// As read_line, but Tab comes back with the line typed so far.
+TypedLine read_line_handing_back_tab(std::string_view prompt);
+
+// Goes on editing the line that Tab handed back, with `line` in its place and the editing point at its end.
+// A line longer than a typed line may be beeps, and the old one stays.
+TypedLine resume_line(std::string_view line);
+
 // Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input
 // it ends the program as a break at a prompt does.
 std::string wait_key();

@@ -2,6 +2,7 @@
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
 // the terminal given back on every way out. With standard output redirected and the terminal on standard
 // input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
+// Given back, the terminal also gets its own cursor shape again once a frame has shaped the cursor.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -61,6 +62,8 @@ volatile sig_atomic_t continued = 0;  // the program went on after a stop and to
 renderer::Terminal shown;
 volatile sig_atomic_t cursor_shown = 1;
 bool repaint = false;  // the screen is to be drawn whole and the console has not been told yet
+volatile sig_atomic_t cursor_shaped = 0;  // a frame has changed the cursor's shape
+std::string_view own_shape;               // the sequence that gives the terminal its own shape back
 
 byte_keys::Input keyboard;
 
@@ -104,7 +107,8 @@ void give_back(int when) {
     if (drawn) {
         char bytes[32];
         std::size_t size = 0;
-        for (const std::string_view part : {input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
+        for (const std::string_view part : {cursor_shaped ? own_shape : std::string_view(),
+                                            input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
                                             cursor_shown ? std::string_view() : SHOW_CURSOR}) {
             if (part.empty()) continue;
             std::memcpy(bytes + size, part.data(), part.size());
@@ -267,7 +271,8 @@ void notice_signals() {
     if (continued) {
         continued = 0;
         renderer::forget(shown);
-        shown.cursor_shown = true;  // given back shown
+        shown.cursor_shown = true;  // given back shown, in the terminal's own shape
+        shown.shape_shown.reset();
         cursor_shown = 1;
         repaint = true;
     }
@@ -299,11 +304,17 @@ Size start() {
     utf8 = encoding::system_encoding() == encoding::Kind::utf8;
     keyboard.decoder.utf8 = utf8;
     shown.utf8 = utf8;
+    // The Linux console shapes its cursor in its own way.
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strncmp(term, "linux", 5) == 0)
+        shown.shape_form = renderer::ShapeForm::linux_console;
+    own_shape = renderer::own_shape(shown.shape_form);
     install_signal_handlers();
     {
         const Held held;
         if (input_tty) enter_raw_mode();
         if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+        if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
         given_back = 0;
     }
     termios output_mode{};
@@ -328,6 +339,7 @@ void present(const presentation::Frame& frame) {
     const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
     if (!shown.cursor_shown) cursor_shown = 0;
+    if (shown.shape_shown) cursor_shaped = 1;
     write_all(screen_fd, bytes);
     cursor_shown = shown.cursor_shown ? 1 : 0;
 }

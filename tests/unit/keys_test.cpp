@@ -354,7 +354,9 @@ TEST(KeysTest, EscThenEsc) {
 
 TEST(KeysTest, KeysInOneReadComeInOrder) {
     check({
-        {"mixed", {"\033[A\033OBab\r\033[3~é"}, {UP, ext(SCAN_CTRL_DOWN), ord('a'), ord('b'), ENTER_KEY, DEL, ord(0x82)}},
+        {"mixed",
+         {"\033[A\033OBab\r\033[3~é"},
+         {UP, ext(SCAN_CTRL_DOWN), ord('a'), ord('b'), ENTER_KEY, DEL, ord(0x82)}},
         {"a sequence over four reads", {"\033", "[", "1;5", "D"}, {ext(115)}},
         {"SS3 over two reads", {"\033O", "P"}, {ext(59)}},
         {"Linux F1 over two reads", {"\033[", "[A"}, {ext(59)}},
@@ -403,7 +405,8 @@ void check_split_everywhere(const std::vector<Row>& rows) {
         const std::string_view bytes = row.reads[0];
         std::vector<Row> splits = {row};
         for (std::size_t at = 1; at < bytes.size(); ++at)
-            splits.push_back({row.what, {bytes.substr(0, at), bytes.substr(at)}, row.keys, row.utf8, row.latin1});
+            splits.push_back(
+                {row.what, {bytes.substr(0, at), bytes.substr(at)}, row.keys, row.utf8, row.latin1});
         Row bytewise{row.what, {}, row.keys, row.utf8, row.latin1};
         for (std::size_t at = 0; at < bytes.size(); ++at)
             bytewise.reads.push_back(bytes.substr(at, 1));
@@ -417,8 +420,8 @@ void check_split_everywhere(const std::vector<Row>& rows) {
     }
 }
 
-// Esc and then bytes that start no sequence: the Esc key (it clears the line), then each of those bytes as the
-// key it is, however the reads cut them.
+// Esc and then bytes that start no sequence: the Esc key (it clears the line), then each of those bytes as
+// the key it is, however the reads cut them.
 TEST(KeysTest, EscThenBytesThatStartNoSequence) {
     check_split_everywhere({
         {"Esc, then letters", {"\033abc"}, {ESC_KEY, ord('a'), ord('b'), ord('c')}},
