@@ -10,7 +10,6 @@
 #include "console/line_editor.h"
 #include "console/presentation.h"
 #include "console/screen.h"
-#include "console/screen_text.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
 
@@ -226,25 +225,34 @@ bool is_interactive() {
 }
 
 std::optional<Unstorable> first_unstorable(std::string_view text) {
-    const encoding::Kind kind = encoding::system_encoding();
+    const encoding::Conversion& conversion = encoding::system_conversion();
     std::size_t pos = 0;
     for (std::size_t position = 1; pos < text.size(); ++position) {
         Unstorable found;
         found.position = position;
         std::size_t length = 1;
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (kind == encoding::Kind::utf8) {
+        std::optional<unsigned char> stored;
+        if (conversion.kind == encoding::Kind::utf8) {
             const cp437::Utf8Character character = cp437::next_utf8(text, pos);
             length = character.length;
             found.code_point = character.code_point;
-        } else if (kind == encoding::Kind::cp437 || byte < 0x80) {
-            found.code_point = byte < 0x80 ? char32_t{byte} : cp437::to_unicode(byte);
+            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
+        } else if (byte < 0x80 || conversion.kind == encoding::Kind::cp437) {
+            stored = byte;
+            found.code_point = cp437::to_unicode(byte);
+            if (byte < 0x80) found.code_point = byte;
+        } else if (conversion.kind == encoding::Kind::single_byte) {
+            if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
+                found.code_point = code_point;
+                // The table leaves out characters whose byte is a control byte: those are refused as such.
+                const unsigned char own = conversion.stored[byte - 0x80];
+                stored = own != 0 ? std::optional(own) : cp437::from_unicode(code_point);
+            }
         }
         found.bytes = text.substr(pos, length);
         pos += length;
-        if (!found.code_point) return found;
-        const auto stored = cp437::from_unicode(*found.code_point);
-        if (!stored) return found;
+        if (!found.code_point || !stored) return found;
         // Stored, a control byte would act on the board's screen instead of showing.
         found.control = *stored < 0x20 || *stored == 0x7F;
         if (found.control) return found;
@@ -253,19 +261,31 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
 }
 
 std::string text_from_system(std::string_view text) {
-    if (encoding::system_encoding() == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
-    return std::string(text);
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    if (conversion.kind == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
+    if (conversion.kind != encoding::Kind::single_byte) return std::string(text);
+    std::string bytes;
+    for (const char byte : text) {
+        const auto b = static_cast<unsigned char>(byte);
+        bytes += b < 0x80 ? byte : static_cast<char>(conversion.stored[b - 0x80]);
+    }
+    return bytes;
 }
 
 std::string text_to_system(std::string_view text) {
-    return encoding::system_encoding() == encoding::Kind::utf8 ? cp437::to_utf8(text) : std::string(text);
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    if (conversion.kind == encoding::Kind::cp437) return std::string(text);
+    std::string converted;
+    for (const char byte : text)
+        converted += conversion.shown[static_cast<unsigned char>(byte)];
+    return converted;
 }
 
 std::string text_as_shown(std::string_view text) {
-    const bool utf8 = encoding::system_encoding() == encoding::Kind::utf8;
+    const encoding::Glyphs& glyphs = encoding::system_conversion().shown;
     std::string shown;
     for (const char byte : text)
-        screen_text::append_glyph(shown, static_cast<unsigned char>(byte), utf8);
+        shown += glyphs[static_cast<unsigned char>(byte)];
     return shown;
 }
 

@@ -76,9 +76,9 @@ std::optional<Unstorable> first_unstorable(std::string_view text);
 std::string text_from_system(std::string_view text);
 // Typed text (code page 437) in the system's encoding, for use as a path.
 std::string text_to_system(std::string_view text);
-// Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in UTF-8 or,
-// where the system's encoding is not UTF-8, printable ASCII as itself, a blank for byte 0 and "?" for the
-// rest. No stored byte reaches a terminal raw.
+// Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in the system's
+// encoding or, where the encoding lacks it, as a like ASCII character (é as e, box drawing as + - |); a blank
+// for byte 0. No stored byte reaches a terminal raw.
 std::string text_as_shown(std::string_view text);
 
 // One line on standard error, for what cannot be said on the dialogue's screen. Needs no start().

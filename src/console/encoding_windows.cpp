@@ -4,8 +4,9 @@
 
 namespace kestrel::encoding {
 
-Kind system_encoding() {
-    return Kind::utf8;
+const Conversion& system_conversion() {
+    static const Conversion conversion = own_conversion(Kind::utf8);
+    return conversion;
 }
 
 }  // namespace kestrel::encoding

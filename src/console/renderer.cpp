@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/screen_text.h"
-
 namespace kestrel::renderer {
 
 namespace {
@@ -34,7 +32,7 @@ std::size_t row_base(const Terminal& t, int row) {
 }
 
 void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
-    screen_text::append_glyph(out, byte, t.utf8);
+    out += t.glyphs[byte];
 }
 
 // Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the

@@ -2,7 +2,8 @@
 // runs of blanks, the bells and the cursor shown or hidden. Pure: it keeps a shadow of what the terminal
 // shows and hands back bytes; the platform edge writes them.
 //
-// Glyphs go out as UTF-8 (or ASCII), and control sequences only these, each where it is the shortest way:
+// Glyphs go out in the terminal's encoding (console/encoding.h), and control sequences only these, each where
+// it is the shortest way:
 //   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
 //   ESC [ n A / B       cursor up / down n rows
 //   ESC [ n C / D       cursor forward / back n columns
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/encoding.h"
 #include "console/presentation.h"
 
 namespace kestrel::renderer {
@@ -45,7 +47,9 @@ enum class ShapeForm {
 
 // What the terminal shows, as far as the bytes sent so far tell.
 struct Terminal {
-    bool utf8 = false;  // glyphs go out as UTF-8; otherwise printable ASCII and "?"
+    // Each byte's form in the terminal's encoding; to begin with the ASCII stand-ins, which every terminal
+    // shows.
+    encoding::Glyphs glyphs = encoding::stand_ins();
     bool newline_returns =
         false;  // the terminal's output turns a line feed into carriage return and line feed
     int rows = 0;

@@ -43,7 +43,6 @@ bool input_tty = false;
 bool output_tty = false;
 int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
 bool drawn = false;             // screen_fd is a terminal, so frames go out
-bool utf8 = false;
 // The shell has job control (it did not start the program with SIGTSTP ignored): Ctrl-Z suspends.
 bool job_control = false;
 
@@ -301,9 +300,10 @@ Size start() {
     }
     drawn = isatty(screen_fd) == 1;
     if (drawn) refuse_dumb_terminal();
-    utf8 = encoding::system_encoding() == encoding::Kind::utf8;
-    keyboard.decoder.utf8 = utf8;
-    shown.utf8 = utf8;
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8;
+    if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
+    shown.glyphs = conversion.shown;
     // The Linux console shapes its cursor in its own way.
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strncmp(term, "linux", 5) == 0)
@@ -379,7 +379,7 @@ void finish(const screen::Screen& s) {
     if (!output_tty) {
         // Written before the signals are held: a reader that never reads must not keep a signal from
         // ending the run.
-        const std::string text = screen_text::plain_rows(s, utf8, "\n");
+        const std::string text = screen_text::plain_rows(s, shown.glyphs, "\n");
         write_all(STDOUT_FILENO, text.data(), text.size());
     }
     const Held held;

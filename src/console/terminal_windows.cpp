@@ -22,6 +22,7 @@
 
 #include "console/byte_keys.h"
 #include "console/cp437.h"
+#include "console/encoding.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
 
@@ -417,7 +418,7 @@ void finish(const screen::Screen& s) {
     if (!finished.exchange(true)) {
         if (!output_console) {
             // Text rows as a Windows text file has them: CR LF at each end.
-            const std::string text = screen_text::plain_rows(s, true, "\r\n");
+            const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n");
             write_all(text.data(), text.size());
         }
         restore();

@@ -245,7 +245,7 @@ TEST(Renderer, BringsTheTerminalInLineWithTheFewestBytes) {
             SCOPED_TRACE(std::string(c.name) + (newline_returns ? ", LF returns" : ", LF only"));
             Emulator emulator;
             Terminal terminal;
-            terminal.utf8 = true;
+            terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
             terminal.newline_returns = newline_returns;
             // The cursor's shape has tests of its own: here the terminal already shows the frames' shape.
             terminal.shape_shown = presentation::CursorShape::underline;
@@ -288,7 +288,7 @@ TEST(Renderer, AFrameWithNoChangeSendsNothing) {
 TEST(Renderer, AfterForgettingTheWholeFrameRepaintsWhatTheTerminalLost) {
     Emulator emulator;
     Terminal terminal;
-    terminal.utf8 = true;
+    terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
     shadow::Shadow handed;
     screen::Screen s = screen::make_screen(ROWS, COLS);
     const std::vector<std::string> rows = {"", "  banner", "? x"};
@@ -345,7 +345,7 @@ TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
     for (const bool newline_returns : {false, true}) {
         Emulator emulator;
         Terminal terminal;
-        terminal.utf8 = true;
+        terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
         terminal.newline_returns = newline_returns;
         terminal.view_rows = ROWS;
         terminal.view_cols = COLS;
