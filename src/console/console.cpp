@@ -240,8 +240,7 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
             if (found.code_point) stored = cp437::from_unicode(*found.code_point);
         } else if (byte < 0x80 || conversion.kind == encoding::Kind::cp437) {
             stored = byte;
-            found.code_point = cp437::to_unicode(byte);
-            if (byte < 0x80) found.code_point = byte;
+            found.code_point = byte < 0x80 ? char32_t{byte} : cp437::to_unicode(byte);
         } else if (conversion.kind == encoding::Kind::single_byte) {
             if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
                 found.code_point = code_point;

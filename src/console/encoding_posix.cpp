@@ -1,8 +1,8 @@
-// The locale's encoding on POSIX, as the environment names it (setlocale of the character-type category and
-// nl_langinfo), and the tables
-// between it and code page 437, built once through the C library's converter, iconv, which knows code page
-// 437 as IBM437. Under UTF-8 the program's own glyph table serves: it is as exact and quicker to build. The
-// program's own C library calls keep the C locale afterwards.
+// The locale's encoding on POSIX, as the environment names it (setlocale of the character-type category, the
+// one that names the encoding, and nl_langinfo), and the tables between it and code page 437, built once
+// through the C library's converter, iconv, which knows code page 437 as IBM437. Under UTF-8 the program's
+// own glyph table serves: it is as exact and quicker to build. The program's own C library calls keep the C
+// locale afterwards.
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -34,15 +34,11 @@ const Conversion& system_conversion() {
 }
 
 Conversion locale_conversion(const char* locale) {
-    Conversion found = own_conversion(Kind::utf8);
-    // Only the character-type category names the encoding; the others are left unloaded, which keeps about
-    // 200 KiB of locale data out of memory.
-    if (std::setlocale(LC_CTYPE, locale) == nullptr) {
-        // A locale that the system cannot load: the C library then speaks the C locale's ASCII.
-        std::setlocale(LC_CTYPE, "C");
-    }
+    // A locale that the system cannot load leaves the C library speaking the C locale's ASCII.
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) std::setlocale(LC_CTYPE, "C");
     const char* codeset = nl_langinfo(CODESET);
-    if (std::strcmp(codeset, "UTF-8") != 0) found = codeset_conversion(codeset, MB_CUR_MAX == 1);
+    Conversion found = std::strcmp(codeset, "UTF-8") == 0 ? own_conversion(Kind::utf8)
+                                                          : codeset_conversion(codeset, MB_CUR_MAX == 1);
     std::setlocale(LC_CTYPE, "C");
     return found;
 }
