@@ -19,11 +19,4 @@ Conversion own_conversion(Kind kind) {
     return conversion;
 }
 
-Glyphs stand_ins() {
-    Glyphs glyphs;
-    for (unsigned byte = 0; byte <= 0xFF; ++byte)
-        glyphs[byte] = std::string(1, cp437::stand_in(static_cast<unsigned char>(byte)));
-    return glyphs;
-}
-
 }  // namespace kestrel::encoding

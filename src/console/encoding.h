@@ -39,7 +39,4 @@ const Conversion& system_conversion();
 // page 437 unchanged. `kind` is utf8 or cp437.
 Conversion own_conversion(Kind kind);
 
-// Every byte as its ASCII stand-in (cp437::stand_in).
-Glyphs stand_ins();
-
 }  // namespace kestrel::encoding

@@ -1,6 +1,8 @@
 // Frames to terminal bytes: the sequences listed in renderer.h, each chosen where it is the shortest way.
 #include "console/renderer.h"
 
+#include "console/cp437.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -32,7 +34,11 @@ std::size_t row_base(const Terminal& t, int row) {
 }
 
 void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
-    out += t.glyphs[byte];
+    if (t.glyphs != nullptr) {
+        out += (*t.glyphs)[byte];
+    } else {
+        out += cp437::stand_in(byte);
+    }
 }
 
 // Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the

@@ -47,9 +47,8 @@ enum class ShapeForm {
 
 // What the terminal shows, as far as the bytes sent so far tell.
 struct Terminal {
-    // Each byte's form in the terminal's encoding; to begin with the ASCII stand-ins, which every terminal
-    // shows.
-    encoding::Glyphs glyphs = encoding::stand_ins();
+    // Each byte's form in the terminal's encoding; none: the ASCII stand-ins, which every terminal shows.
+    const encoding::Glyphs* glyphs = nullptr;
     bool newline_returns =
         false;  // the terminal's output turns a line feed into carriage return and line feed
     int rows = 0;

@@ -303,7 +303,7 @@ Size start() {
     const encoding::Conversion& conversion = encoding::system_conversion();
     keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8;
     if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
-    shown.glyphs = conversion.shown;
+    shown.glyphs = &conversion.shown;
     // The Linux console shapes its cursor in its own way.
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strncmp(term, "linux", 5) == 0)
@@ -379,7 +379,7 @@ void finish(const screen::Screen& s) {
     if (!output_tty) {
         // Written before the signals are held: a reader that never reads must not keep a signal from
         // ending the run.
-        const std::string text = screen_text::plain_rows(s, shown.glyphs, "\n");
+        const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\n");
         write_all(STDOUT_FILENO, text.data(), text.size());
     }
     const Held held;

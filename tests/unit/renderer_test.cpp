@@ -77,6 +77,12 @@ struct Emulator {
     }
 };
 
+// Every byte's glyph as UTF-8, for a terminal in a UTF-8 locale.
+const encoding::Glyphs& utf8_glyphs() {
+    static const encoding::Conversion utf8 = encoding::own_conversion(encoding::Kind::utf8);
+    return utf8.shown;
+}
+
 struct Cursor {
     int row;
     int col;
@@ -245,7 +251,7 @@ TEST(Renderer, BringsTheTerminalInLineWithTheFewestBytes) {
             SCOPED_TRACE(std::string(c.name) + (newline_returns ? ", LF returns" : ", LF only"));
             Emulator emulator;
             Terminal terminal;
-            terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
+            terminal.glyphs = &utf8_glyphs();
             terminal.newline_returns = newline_returns;
             // The cursor's shape has tests of its own: here the terminal already shows the frames' shape.
             terminal.shape_shown = presentation::CursorShape::underline;
@@ -288,7 +294,7 @@ TEST(Renderer, AFrameWithNoChangeSendsNothing) {
 TEST(Renderer, AfterForgettingTheWholeFrameRepaintsWhatTheTerminalLost) {
     Emulator emulator;
     Terminal terminal;
-    terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
+    terminal.glyphs = &utf8_glyphs();
     shadow::Shadow handed;
     screen::Screen s = screen::make_screen(ROWS, COLS);
     const std::vector<std::string> rows = {"", "  banner", "? x"};
@@ -345,7 +351,7 @@ TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
     for (const bool newline_returns : {false, true}) {
         Emulator emulator;
         Terminal terminal;
-        terminal.glyphs = encoding::own_conversion(encoding::Kind::utf8).shown;
+        terminal.glyphs = &utf8_glyphs();
         terminal.newline_returns = newline_returns;
         terminal.view_rows = ROWS;
         terminal.view_cols = COLS;
