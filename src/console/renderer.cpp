@@ -1,10 +1,10 @@
 // Frames to terminal bytes: the sequences listed in renderer.h, each chosen where it is the shortest way.
 #include "console/renderer.h"
 
-#include "console/cp437.h"
-
 #include <algorithm>
 #include <string_view>
+
+#include "console/cp437.h"
 
 namespace kestrel::renderer {
 

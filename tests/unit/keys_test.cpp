@@ -3,13 +3,13 @@
 // capability names head the rows) and add what those terminals send outside the mode terminfo describes.
 #include "console/keys.h"
 
-#include "console/cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/cp437.h"
 
 namespace kestrel::keys {
 namespace {
