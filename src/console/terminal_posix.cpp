@@ -118,10 +118,12 @@ void give_back(int when) {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, when, &saved_mode);
 }
 
-// The modes of the dialogue: raw input, and pasted text marked as such.
+// The modes of the dialogue: raw input, and pasted text marked as such; and the arrows in normal cursor-key
+// mode again, which the shell of a stop may have changed.
 void set_dialogue_modes() {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode);
     if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+    if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
 }
 
 // The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
