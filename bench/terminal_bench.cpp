@@ -31,8 +31,11 @@ const std::string MESSAGE = "hello world";
 const std::string TYPED = "the golden haven bbs";  // 20 keys
 const std::string QUESTION = "Save Changes (Y/N/Q)? ";
 const std::string PROMPT = "New saver line? ";
-// The modes the program sets once at the start and clears once at the end, which no drawing costs.
-const std::vector<std::string> MODE_SEQUENCES = {"\x1b[?2004h", "\x1b[?2004l"};
+// The modes the program sets once at the start and clears once at the end, and the cursor's shapes, which no
+// drawing costs.
+const std::vector<std::string> MODE_SEQUENCES = {
+    "\x1b[?2004h", "\x1b[?2004l", "\x1b[?1l", "\x1b[4 q", "\x1b[2 q", "\x1b[0 q",
+};
 constexpr auto WAIT = 5000ms;
 
 // Clock ticks of CPU time (user and system) and the times the process was switched out, so far.

@@ -9,8 +9,8 @@
 #include "console/encoding.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "console/presentation.h"
 #include "console/screen.h"
-#include "console/screen_text.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
 
@@ -21,14 +21,16 @@ namespace {
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 bool cursor_visible = false;
-keys::Key waiting_key;     // a key that await_key saw and left for poll_key
-shadow::Shadow handed;     // what the terminal was last handed
-bool insert_mode = false;  // a typed line waits for its next key in insert mode
+keys::Key waiting_key;   // a key that await_key saw and left for poll_key
+shadow::Shadow handed;   // what the terminal was last handed
+line_editor::Edit edit;  // the typed line of the last read_line, which resume_line goes on with
+// The cursor's shape: the mode of the line being edited, an underline elsewhere.
+presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 
 // Hands the terminal what changed since the last present, with the cursor shown when `visible`.
 void present(bool visible) {
     presentation::Frame frame = shadow::next_frame(handed, the_screen, visible, terminal::repaint_wanted());
-    frame.insert_mode = insert_mode;
+    frame.cursor_shape = cursor_shape;
     terminal::present(frame);
 }
 
@@ -75,6 +77,40 @@ void show_report(std::string_view text) {
     }
 }
 
+// Edits the line key by key until Enter, or Tab where the line hands it back.
+TypedLine edit_line() {
+    for (;;) {
+        // The cursor shows at the editing point while the line waits for a key, in the shape of its mode.
+        cursor_shape =
+            edit.insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
+        const keys::Key key = next_key_or_break(true, Paste::types);
+        switch (line_editor::apply_key(edit, the_screen, key)) {
+            case line_editor::Outcome::editing:
+                break;
+            case line_editor::Outcome::refused:
+                ++the_screen.bells;
+                break;
+            case line_editor::Outcome::tab:
+                return {edit.line, true};
+            case line_editor::Outcome::finished:
+                line_editor::finish(edit, the_screen);
+                cursor_shape = presentation::CursorShape::underline;
+                return {edit.line, false};
+            case line_editor::Outcome::broken:
+                line_editor::place_after_line(edit, the_screen);
+                cursor_shape = presentation::CursorShape::underline;
+                break_program();
+        }
+    }
+}
+
+TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
+    screen::write_text(the_screen, prompt);
+    edit = line_editor::begin(the_screen);
+    edit.hands_back_tab = hands_back_tab;
+    return edit_line();
+}
+
 }  // namespace
 
 void start() {
@@ -109,27 +145,16 @@ void tab_to(int column) {
 }
 
 std::string read_line(std::string_view prompt) {
-    screen::write_text(the_screen, prompt);
-    line_editor::Edit edit = line_editor::begin(the_screen);
-    for (;;) {
-        // The cursor shows at the editing point while the line waits for a key.
-        insert_mode = edit.insert_mode;
-        const keys::Key key = next_key_or_break(true, Paste::types);
-        insert_mode = false;
-        switch (line_editor::apply_key(edit, the_screen, key)) {
-            case line_editor::Outcome::editing:
-                break;
-            case line_editor::Outcome::refused:
-                ++the_screen.bells;
-                break;
-            case line_editor::Outcome::finished:
-                line_editor::finish(edit, the_screen);
-                return edit.line;
-            case line_editor::Outcome::broken:
-                line_editor::place_after_line(edit, the_screen);
-                break_program();
-        }
-    }
+    return begin_line(prompt, false).line;
+}
+
+TypedLine read_line_handing_back_tab(std::string_view prompt) {
+    return begin_line(prompt, true);
+}
+
+TypedLine resume_line(std::string_view line) {
+    if (!line_editor::replace_line(edit, the_screen, line)) ++the_screen.bells;
+    return edit_line();
 }
 
 std::string poll_key() {
@@ -195,7 +220,7 @@ bool is_interactive() {
 }
 
 std::optional<Unstorable> first_unstorable(std::string_view text) {
-    const encoding::Kind kind = encoding::system_encoding();
+    const encoding::Kind kind = encoding::system_kind();
     std::size_t pos = 0;
     for (std::size_t position = 1; pos < text.size(); ++position) {
         Unstorable found;
@@ -210,18 +235,27 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
             if (found.control) return found;
             continue;
         }
+        std::optional<unsigned char> stored;
         if (kind == encoding::Kind::utf8) {
             const cp437::Utf8Character character = cp437::next_utf8(text, pos);
             length = character.length;
             found.code_point = character.code_point;
+            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
         } else if (byte < 0x80) {
+            stored = byte;
             found.code_point = char32_t{byte};
+        } else if (kind == encoding::Kind::single_byte) {
+            const encoding::Conversion& conversion = encoding::system_conversion();
+            if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
+                found.code_point = code_point;
+                // The table leaves out characters whose byte is a control byte: those are refused as such.
+                const unsigned char own = conversion.stored[byte - 0x80];
+                stored = own != 0 ? std::optional(own) : cp437::from_unicode(code_point);
+            }
         }
         found.bytes = text.substr(pos, length);
         pos += length;
-        if (!found.code_point) return found;
-        const auto stored = cp437::from_unicode(*found.code_point);
-        if (!stored) return found;
+        if (!found.code_point || !stored) return found;
         // Stored, a control byte would act on the board's screen instead of showing.
         found.control = *stored < 0x20 || *stored == 0x7F;
         if (found.control) return found;
@@ -230,19 +264,32 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
 }
 
 std::string text_from_system(std::string_view text) {
-    if (encoding::system_encoding() == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
-    return std::string(text);
+    const encoding::Kind kind = encoding::system_kind();
+    if (kind == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
+    if (kind != encoding::Kind::single_byte) return std::string(text);
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    std::string bytes;
+    for (const char byte : text) {
+        const auto b = static_cast<unsigned char>(byte);
+        bytes += b < 0x80 ? byte : static_cast<char>(conversion.stored[b - 0x80]);
+    }
+    return bytes;
 }
 
 std::string text_to_system(std::string_view text) {
-    return encoding::system_encoding() == encoding::Kind::utf8 ? cp437::to_utf8(text) : std::string(text);
+    if (encoding::system_kind() == encoding::Kind::cp437) return std::string(text);
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    std::string converted;
+    for (const char byte : text)
+        converted += conversion.shown[static_cast<unsigned char>(byte)];
+    return converted;
 }
 
 std::string text_as_shown(std::string_view text) {
-    const bool utf8 = encoding::system_encoding() == encoding::Kind::utf8;
+    const encoding::Glyphs& glyphs = encoding::system_conversion().shown;
     std::string shown;
     for (const char byte : text)
-        screen_text::append_glyph(shown, static_cast<unsigned char>(byte), utf8);
+        shown += glyphs[static_cast<unsigned char>(byte)];
     return shown;
 }
 

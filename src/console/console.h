@@ -24,6 +24,20 @@ std::string read_line(std::string_view prompt);
 std::string poll_key();  // no wait; empty when no key waits
 void beep();
 
+// A typed line at a prompt that hands Tab back to the caller (the directory prompt, which completes the
+// path) instead of typing spaces.
+struct TypedLine {
+    std::string line;  // code page 437, as typed so far
+    bool tab = false;  // Tab ended the wait: the line is not done, and resume_line goes on editing it
+};
+
+// As read_line, but Tab comes back with the line typed so far.
+TypedLine read_line_handing_back_tab(std::string_view prompt);
+
+// Goes on editing the line that Tab handed back, with `line` in its place and the editing point at its end.
+// A line longer than a typed line may be beeps, and the old one stays.
+TypedLine resume_line(std::string_view line);
+
 // Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input
 // it ends the program as a break at a prompt does.
 std::string wait_key();
@@ -62,9 +76,9 @@ std::optional<Unstorable> first_unstorable(std::string_view text);
 std::string text_from_system(std::string_view text);
 // Typed text (code page 437) in the system's encoding, for use as a path.
 std::string text_to_system(std::string_view text);
-// Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in UTF-8 or,
-// where the system's encoding is not UTF-8, printable ASCII as itself, a blank for byte 0 and "?" for the
-// rest. No stored byte reaches a terminal raw.
+// Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in the system's
+// encoding or, where the encoding lacks it, as a like ASCII character (é as e, box drawing as + - |); a blank
+// for byte 0. No stored byte reaches a terminal raw.
 std::string text_as_shown(std::string_view text);
 
 // One line on standard error, for what cannot be said on the dialogue's screen. Needs no start().

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace kestrel::cp437 {
@@ -48,6 +49,33 @@ constexpr std::array<char32_t, 256> GLYPHS = {
 };
 // clang-format on
 
+// For a terminal whose encoding lacks a glyph: a printable ASCII character like it, one cell wide as the
+// glyph is, so the rows keep their columns. Letters lose their accents, box drawing becomes + - |, shading
+// and blocks #; byte 0 shows blank.
+constexpr std::string_view STAND_INS =
+    // 0x00 to 0x1F: the graphic forms of the control range
+    " oo****.#o#*****"
+    "><|!PS-|^v><L-^v"
+    // 0x20 to 0x7F: ASCII itself, and the house
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmno"
+    "pqrstuvwxyz{|}~^"
+    // 0x80 to 0xAF: accented letters, currency, punctuation
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    // 0xB0 to 0xDF: shading, box drawing, blocks
+    "###|++++++|+++++"
+    "++++-++++++++-++"
+    "+++++++++++#####"
+    // 0xE0 to 0xFF: Greek letters and mathematics
+    "aBGpSsutFOOd8fen"
+    "=+><||/~o..vn2# ";
+static_assert(STAND_INS.size() == 256);
+
 using ReverseEntry = std::pair<char32_t, unsigned char>;
 constexpr std::size_t NON_ASCII_GLYPH_COUNT =
     std::ranges::count_if(GLYPHS, [](char32_t glyph) { return glyph >= 0x80; });
@@ -77,6 +105,10 @@ std::optional<unsigned char> from_unicode(char32_t code_point) {
     const auto found = std::ranges::lower_bound(index, code_point, {}, &ReverseEntry::first);
     if (found == index.end() || found->first != code_point) return std::nullopt;
     return found->second;
+}
+
+char stand_in(unsigned char byte) {
+    return STAND_INS[byte];
 }
 
 std::string glyph_utf8(unsigned char byte) {

@@ -15,6 +15,10 @@ char32_t to_unicode(unsigned char byte);
 // (U+263A for 0x01 …) and the ASCII control characters themselves both map to their byte.
 std::optional<unsigned char> from_unicode(char32_t code_point);
 
+// A printable ASCII character that looks like the byte's glyph, for a terminal that lacks the glyph: é as e,
+// £ as L, box drawing as + - |, shading as #. ASCII stands for itself; byte 0 is a blank.
+char stand_in(unsigned char byte);
+
 // The glyph of a byte as UTF-8.
 std::string glyph_utf8(unsigned char byte);
 

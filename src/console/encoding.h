@@ -1,16 +1,46 @@
 // The encoding of the system's own text: the command line, path names and what the terminal shows. The
-// board's bytes are code page 437; they are converted to and from this encoding at the edge of the dialogue.
+// board's bytes are code page 437; they are converted to and from this encoding at the edge of the dialogue,
+// through the tables here, which the platform builds once from the system's own description of its text.
 #pragma once
+
+#include <array>
+#include <bitset>
+#include <string>
 
 namespace kestrel::encoding {
 
 enum class Kind {
-    utf8,   // every code page 437 character has a form
-    cp437,  // the DOS console's own: nothing to convert
-    ascii,  // nothing beyond ASCII is known to have a form
+    utf8,         // every code page 437 character has a form; typed text is read as UTF-8
+    cp437,        // the DOS console's own: nothing to convert
+    single_byte,  // one byte to a character (ISO 8859-1, the C locale's ASCII, …): the byte tables below
+    multibyte,    // another encoding with several bytes to a character: shown through the glyphs, typed and
+                  // taken from the command line as ASCII only
+};
+
+// Each code page 437 byte as text of the system's encoding.
+using Glyphs = std::array<std::string, 256>;
+
+struct Conversion {
+    Kind kind = Kind::utf8;
+    // Each code page 437 byte as the terminal shows it: its own form where the encoding has one, otherwise
+    // the byte's ASCII stand-in (cp437::stand_in), which `stand_in` marks. Byte 0 shows blank.
+    Glyphs shown;
+    std::bitset<256> stand_in;
+    // single_byte: for each byte from 0x80 on, its code page 437 byte (0 where code page 437 lacks its
+    // character) and the character it stands for (0 where the encoding has none). ASCII is itself.
+    std::array<unsigned char, 128> stored{};
+    std::array<char32_t, 128> code_points{};
 };
 
 // Read once from the system (the locale on POSIX), then kept.
-Kind system_encoding();
+const Conversion& system_conversion();
+
+// Its kind alone. Where the platform knows it without asking, a constant, so that code for the kinds the
+// platform never has is left out of its build.
+Kind system_kind();
+
+// The conversions that need nothing of the system: UTF-8 through the program's own glyph table, and code
+// page 437 unchanged. `kind` is utf8 or cp437.
+Conversion own_conversion(Kind kind);
 
 }  // namespace kestrel::encoding

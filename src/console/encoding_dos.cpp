@@ -1,9 +1,20 @@
-// DOS's own text is code page 437, the board's: the command tail and path names need no conversion.
+// DOS's own text is code page 437, the board's: the command tail and path names need no conversion, and the
+// screen shows the bytes themselves, so none of the conversion's tables is filled.
 #include "console/encoding.h"
 
 namespace kestrel::encoding {
 
-Kind system_encoding() {
+namespace {
+
+const Conversion CODE_PAGE_437{.kind = Kind::cp437};
+
+}  // namespace
+
+const Conversion& system_conversion() {
+    return CODE_PAGE_437;
+}
+
+Kind system_kind() {
     return Kind::cp437;
 }
 

@@ -4,7 +4,12 @@
 
 namespace kestrel::encoding {
 
-Kind system_encoding() {
+const Conversion& system_conversion() {
+    static const Conversion conversion = own_conversion(Kind::utf8);
+    return conversion;
+}
+
+Kind system_kind() {
     return Kind::utf8;
 }
 

@@ -6,7 +6,8 @@
 //   ESC [ [ A..E                            the Linux console's F1 to F5
 //   ESC ESC [ …, ESC ESC O …                the key with Alt (rxvt, xterm's metaSendsEscape)
 //   ESC Tab                                 the Linux console's Shift-Tab
-//   ESC and another key                     that key with Alt: nothing, unless the PC has an Alt form of it
+//   ESC and bytes that start no sequence    the Esc key, then those bytes as keys of their own (a fast
+//                                           typist's Esc and letters, or a slow link's, in one read)
 //   ESC ESC not followed by [ or O          the first ESC is the Esc key, the second starts afresh
 //   ESC [ 200 ~ … ESC [ 201 ~               pasted text (bracketed paste): no key for the marks, pasted keys
 //                                           for its printable characters, nothing for its control bytes
@@ -14,7 +15,8 @@
 // Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12, and rxvt's and the
 // Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~ with Ctrl, Shift,
 // Ctrl-Shift; CSI a-d Shift-arrows and SS3 a-d Ctrl-arrows (rxvt); SS3 M and j-y the keypad in application
-// mode.
+// mode. The terminal is kept in normal cursor-key mode, where plain arrows come as CSI A to D; SS3 A to D are
+// then the Ctrl-arrows, as PuTTY sends them.
 #include "console/keys.h"
 
 #include <array>
@@ -44,7 +46,7 @@ struct Front {
     std::optional<Key> key;  // none for a sequence that names no key here
 };
 
-Front front(std::string_view bytes, bool utf8);
+Front front(const Decoder& decoder, std::string_view bytes);
 Front settled(std::string_view bytes);
 std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms);
 
@@ -101,7 +103,7 @@ std::optional<Key> take_key(Decoder& decoder, int quiet_ms) {
             if (taken->key) return pasted(*taken->key);
             continue;
         }
-        Front taken = front(decoder.pending, decoder.utf8);
+        Front taken = front(decoder, decoder.pending);
         if (taken.length == 0) {
             if (quiet_ms < ESC_QUIET_MS) return std::nullopt;
             taken = settled(decoder.pending);
@@ -116,12 +118,12 @@ std::optional<Key> take_key(Decoder& decoder, int quiet_ms) {
 }
 
 bool waits_for_more(const Decoder& decoder) {
-    return !decoder.pending.empty() && front(decoder.pending, decoder.utf8).length == 0;
+    return !decoder.pending.empty() && front(decoder, decoder.pending).length == 0;
 }
 
 namespace {
 
-Front escape(std::string_view bytes, bool utf8);
+Front escape(std::string_view bytes);
 Front sequence(std::string_view bytes);
 Front linux_function_key(std::string_view bytes);
 Front utf8_character(std::string_view bytes);
@@ -131,15 +133,16 @@ std::optional<std::pair<unsigned char, int>> numbered_key(int number);
 unsigned char lettered_key(unsigned char final_byte);
 Key with_modifiers(unsigned char scan, int modifiers);
 
-Front front(std::string_view bytes, bool utf8) {
+Front front(const Decoder& decoder, std::string_view bytes) {
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (first == ESC) return escape(bytes, utf8);
+    if (first == ESC) return escape(bytes);
     if (first == '\r' || first == '\n') return {1, ordinary(ENTER)};
     if (first == 127) return {1, ordinary(BACKSPACE)};
     if (first == 0) return {1, extended(SCAN_UNMAPPED)};  // Ctrl-@ has no byte a line could hold
     if (first < 0x80) return {1, ordinary(first)};
-    if (!utf8) return {1, extended(SCAN_UNMAPPED)};
-    return utf8_character(bytes);
+    if (decoder.utf8) return utf8_character(bytes);
+    const unsigned char byte = decoder.single_byte[first - 0x80];
+    return {1, byte >= 0x20 ? ordinary(byte) : extended(SCAN_UNMAPPED)};
 }
 
 // An unfinished sequence once the input has gone quiet: a lone Esc byte is the Esc key, as is the first of
@@ -158,7 +161,7 @@ std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms) {
     if (PASTE_END.starts_with(bytes) && !settling) return std::nullopt;
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first < 0x20 || first == 0x7F) return Front{1, std::nullopt};
-    Front taken = front(bytes, decoder.utf8);
+    Front taken = front(decoder, bytes);
     if (taken.length == 0) {
         if (!settling) return std::nullopt;
         taken = settled(bytes);
@@ -166,17 +169,16 @@ std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms) {
     return taken;
 }
 
-Front escape(std::string_view bytes, bool utf8) {
+Front escape(std::string_view bytes) {
     if (bytes.size() == 1) return {};
     const auto second = static_cast<unsigned char>(bytes[1]);
     if (second == '[' || second == 'O') return sequence(bytes);
     if (second == TAB) return {2, extended(SCAN_SHIFT_TAB)};
-    if (second == ESC) {
-        if (bytes.size() == 2) return {};
-        if (bytes[2] != '[' && bytes[2] != 'O') return {1, ordinary(ESC)};
-    }
-    // The key after the ESC, with Alt.
-    const Front after = front(bytes.substr(1), utf8);
+    if (second != ESC) return {1, ordinary(ESC)};
+    if (bytes.size() == 2) return {};
+    if (bytes[2] != '[' && bytes[2] != 'O') return {1, ordinary(ESC)};
+    // A sequence after the ESC: its key with Alt.
+    const Front after = sequence(bytes.substr(1));
     if (after.length == 0) return {};
     if (!after.key || !is_extended(*after.key)) return {1 + after.length, std::nullopt};
     return {1 + after.length, with_modifiers(static_cast<unsigned char>((*after.key)[1]), ALT)};
@@ -248,9 +250,11 @@ std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char fi
     if (ss3 && final_byte >= 'j' && final_byte <= 'y') return ordinary(final_byte - 0x40);  // * + , - . / 0-9
     // A number here is no key: ESC [ 24 ; 80 R is where the cursor is, not F3.
     if (number > 1) return std::nullopt;
-    // rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3.
+    // rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3. In normal cursor-key mode an arrow after
+    // SS3 is PuTTY's Ctrl-arrow.
     const bool rxvt_arrow = final_byte >= 'a' && final_byte <= 'd';
     if (rxvt_arrow) modifiers |= ss3 ? CTRL : SHIFT;
+    if (ss3 && params.empty() && final_byte >= 'A' && final_byte <= 'D') modifiers |= CTRL;
     const unsigned char scan = lettered_key(rxvt_arrow ? final_byte - 0x20 : final_byte);
     if (scan == 0) return std::nullopt;
     return with_modifiers(scan, modifiers);

@@ -6,6 +6,7 @@
 // no key here is consumed whole so that it never types text.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,8 +78,11 @@ bool is_pasted(const Key& key);
 Key as_typed(const Key& pasted_key);  // the key that was pasted
 
 struct Decoder {
-    std::string pending;    // bytes read but not yet decoded
-    bool utf8 = true;       // the input is UTF-8; otherwise only ASCII bytes type
+    std::string pending;  // bytes read but not yet decoded
+    bool utf8 = true;     // typed characters come as UTF-8; otherwise one byte each, through `single_byte`
+    // Without UTF-8: the code page 437 byte of each byte from 0x80 on, or 0 where code page 437 lacks its
+    // character (so every such byte is refused while the table is empty).
+    std::array<unsigned char, 128> single_byte{};
     bool after_cr = false;  // the last key was a CR, so a LF right after it belongs to the same line end
     // Between the terminal's marks around pasted text (bracketed paste): its printable characters are
     // pasted keys, and its line ends and other control characters are dropped, so a paste never ends a line.

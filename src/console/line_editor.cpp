@@ -80,6 +80,7 @@ Outcome apply_ordinary(Edit& edit, unsigned char byte) {
             if (edit.point > 0) edit.line.erase(--edit.point, 1);
             return Outcome::editing;
         case keys::TAB:
+            if (edit.hands_back_tab) return Outcome::tab;
             return type(edit, std::string(8 - edit.point % 8, ' ')) ? Outcome::editing : Outcome::refused;
         case keys::ESC:
             edit.line.clear();
@@ -144,6 +145,14 @@ Outcome apply_key(Edit& edit, screen::Screen& s, const keys::Key& key) {
                                                    : apply_ordinary(edit, static_cast<unsigned char>(key[0]));
     redraw(edit, s);
     return outcome;
+}
+
+bool replace_line(Edit& edit, screen::Screen& s, std::string_view text) {
+    if (text.size() > LINE_LIMIT) return false;
+    edit.line = text;
+    edit.point = edit.line.size();
+    redraw(edit, s);
+    return true;
 }
 
 void place_after_line(const Edit& edit, screen::Screen& s) {

@@ -15,6 +15,10 @@ struct Run {
     std::string cells;  // code page 437 bytes
 };
 
+// The cursor's form, which shows the line editor's mode as the DOS cursor does: an underline while typing
+// overwrites (and wherever no line is edited), a block while it inserts.
+enum class CursorShape { underline, block };
+
 struct Frame {
     int rows = 25;
     int cols = 80;
@@ -26,8 +30,7 @@ struct Frame {
     bool cursor_visible = false;
     int cursor_row = 1;  // the print position; where the cursor stands when it is shown
     int cursor_col = 1;
-    // A typed line waits in insert mode: where the edge shapes the cursor, a block instead of the underline.
-    bool insert_mode = false;
+    CursorShape cursor_shape = CursorShape::underline;
 };
 
 }  // namespace kestrel::presentation

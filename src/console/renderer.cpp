@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/screen_text.h"
+#include "console/cp437.h"
 
 namespace kestrel::renderer {
 
@@ -14,6 +14,12 @@ constexpr const char* SHOW_CURSOR = "\x1b[?25h";
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
 constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
+constexpr const char* UNDERLINE_CURSOR = "\x1b[4 q";
+constexpr const char* BLOCK_CURSOR = "\x1b[2 q";
+constexpr const char* OWN_CURSOR = "\x1b[0 q";
+constexpr const char* LINUX_UNDERLINE_CURSOR = "\x1b[?2c";
+constexpr const char* LINUX_BLOCK_CURSOR = "\x1b[?6c";
+constexpr const char* LINUX_OWN_CURSOR = "\x1b[?0c";
 
 // The rows and columns of the frame that the terminal can show.
 int shown_rows(const Terminal& t) {
@@ -28,7 +34,11 @@ std::size_t row_base(const Terminal& t, int row) {
 }
 
 void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
-    screen_text::append_glyph(out, byte, t.utf8);
+    if (t.glyphs != nullptr) {
+        out += (*t.glyphs)[byte];
+    } else {
+        out += cp437::stand_in(byte);
+    }
 }
 
 // Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
@@ -149,11 +159,20 @@ void append_changed_cells(std::string& out, Terminal& t) {
     }
 }
 
-// The cursor as the frame asks for it: at the print position and shown, or hidden.
+const char* shape_sequence(ShapeForm form, presentation::CursorShape shape) {
+    const bool block = shape == presentation::CursorShape::block;
+    if (form == ShapeForm::linux_console) return block ? LINUX_BLOCK_CURSOR : LINUX_UNDERLINE_CURSOR;
+    return block ? BLOCK_CURSOR : UNDERLINE_CURSOR;
+}
+
+// The cursor as the frame asks for it: at the print position, in its shape, and shown; or hidden. A hidden
+// cursor keeps the shape it had, so that a wait between two prompts sends nothing for it.
 void append_cursor(std::string& out, Terminal& t, const presentation::Frame& frame) {
     if (frame.cursor_visible) {
         append_move(out, t, std::clamp(frame.cursor_row, 1, shown_rows(t)),
                     std::clamp(frame.cursor_col, 1, shown_cols(t)));
+        if (t.shape_shown != frame.cursor_shape) out += shape_sequence(t.shape_form, frame.cursor_shape);
+        t.shape_shown = frame.cursor_shape;
         if (!t.cursor_shown) out += SHOW_CURSOR;
         t.cursor_shown = true;
     } else if (t.cursor_shown) {
@@ -182,6 +201,10 @@ void take_cells(Terminal& t, const presentation::Frame& frame) {
 }
 
 }  // namespace
+
+const char* own_shape(ShapeForm form) {
+    return form == ShapeForm::linux_console ? LINUX_OWN_CURSOR : OWN_CURSOR;
+}
 
 void forget(Terminal& t) {
     t.shown_known = false;

@@ -2,7 +2,8 @@
 // runs of blanks, the bells and the cursor shown or hidden. Pure: it keeps a shadow of what the terminal
 // shows and hands back bytes; the platform edge writes them.
 //
-// Glyphs go out as UTF-8 (or ASCII), and control sequences only these, each where it is the shortest way:
+// Glyphs go out in the terminal's encoding (console/encoding.h), and control sequences only these, each where
+// it is the shortest way:
 //   ESC [ row ; col H   cursor position (ESC [ row H for column 1)
 //   ESC [ n A / B       cursor up / down n rows
 //   ESC [ n C / D       cursor forward / back n columns
@@ -11,16 +12,24 @@
 //   ESC [ K             erase to the end of the row
 //   ESC [ n X           erase n cells from the cursor, which stays
 //   ESC [ ? 25 l / h    hide / show the cursor
+//   ESC [ 4 SP q        steady underline cursor: the line editor overwrites (sent when the shape changes)
+//   ESC [ 2 SP q        steady block cursor: the line editor inserts
+//   ESC [ 0 SP q        the terminal's own cursor shape, given back at the end (own_shape)
 //   BEL                 the bell
 // and, once at the start and once at the end (and around a stop), from the edge:
 //   ESC [ ? 2004 h / l  bracketed paste on / off
+//   ESC [ ? 1 l         normal cursor-key mode, the terminal's default (at the start only, and kept)
+// The Linux console lacks the shape sequences and would take them for its keyboard lights; there the cursor
+// is shaped with its own ESC [ ? 2 c (underline), ESC [ ? 6 c (block) and ESC [ ? 0 c (its own).
 // Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/encoding.h"
 #include "console/presentation.h"
 
 namespace kestrel::renderer {
@@ -28,10 +37,18 @@ namespace kestrel::renderer {
 // Pasted text comes between ESC [ 200 ~ and ESC [ 201 ~, so that the key decoder can tell it from typing.
 constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";
 constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
+// Plain arrows as ESC [ A to D: an earlier program may have left the terminal in application mode.
+constexpr std::string_view NORMAL_CURSOR_KEYS = "\x1b[?1l";
+// How the terminal is told the cursor's shape.
+enum class ShapeForm {
+    decscusr,       // ESC [ n SP q, which xterm and its kin understand
+    linux_console,  // ESC [ ? n c
+};
 
 // What the terminal shows, as far as the bytes sent so far tell.
 struct Terminal {
-    bool utf8 = false;  // glyphs go out as UTF-8; otherwise printable ASCII and "?"
+    // Each byte's form in the terminal's encoding; none: the ASCII stand-ins, which every terminal shows.
+    const encoding::Glyphs* glyphs = nullptr;
     bool newline_returns =
         false;  // the terminal's output turns a line feed into carriage return and line feed
     int rows = 0;
@@ -46,7 +63,13 @@ struct Terminal {
     // it, from the top left. 0: the frame's size.
     int view_rows = 0;
     int view_cols = 0;
+    ShapeForm shape_form = ShapeForm::decscusr;
+    std::optional<presentation::CursorShape> shape_shown;  // none while the terminal's own shape stands
 };
+
+// The sequence that gives the terminal its own cursor shape back, for the edge to send at the end once a
+// frame has changed the shape.
+const char* own_shape(ShapeForm form);
 
 // What the terminal shows and where its cursor is are no longer known (after a resize): the next render
 // erases the screen and draws every cell.

@@ -244,7 +244,7 @@ void present(const presentation::Frame& frame) {
         dos::int10(r);
     }
     place_cursor(frame.cursor_row, frame.cursor_col);
-    const std::uint16_t shape = frame.insert_mode ? block : underline;
+    const std::uint16_t shape = frame.cursor_shape == presentation::CursorShape::block ? block : underline;
     bios_cursor(0x01, frame.cursor_visible ? shape : HIDDEN_CURSOR, 0);
 }
 

@@ -2,6 +2,7 @@
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
 // the terminal given back on every way out. With standard output redirected and the terminal on standard
 // input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
+// Given back, the terminal also gets its own cursor shape again once a frame has shaped the cursor.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,7 +43,6 @@ bool input_tty = false;
 bool output_tty = false;
 int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
 bool drawn = false;             // screen_fd is a terminal, so frames go out
-bool utf8 = false;
 // The shell has job control (it did not start the program with SIGTSTP ignored): Ctrl-Z suspends.
 bool job_control = false;
 
@@ -61,6 +61,8 @@ volatile sig_atomic_t continued = 0;  // the program went on after a stop and to
 renderer::Terminal shown;
 volatile sig_atomic_t cursor_shown = 1;
 bool repaint = false;  // the screen is to be drawn whole and the console has not been told yet
+volatile sig_atomic_t cursor_shaped = 0;  // a frame has changed the cursor's shape
+std::string_view own_shape;               // the sequence that gives the terminal its own shape back
 
 byte_keys::Input keyboard;
 
@@ -104,7 +106,8 @@ void give_back(int when) {
     if (drawn) {
         char bytes[32];
         std::size_t size = 0;
-        for (const std::string_view part : {input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
+        for (const std::string_view part : {cursor_shaped ? own_shape : std::string_view(),
+                                            input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
                                             cursor_shown ? std::string_view() : SHOW_CURSOR}) {
             if (part.empty()) continue;
             std::memcpy(bytes + size, part.data(), part.size());
@@ -115,10 +118,12 @@ void give_back(int when) {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, when, &saved_mode);
 }
 
-// The modes of the dialogue: raw input, and pasted text marked as such.
+// The modes of the dialogue: raw input, and pasted text marked as such; and the arrows in normal cursor-key
+// mode again, which the shell of a stop may have changed.
 void set_dialogue_modes() {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode);
     if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+    if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
 }
 
 // The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
@@ -267,7 +272,8 @@ void notice_signals() {
     if (continued) {
         continued = 0;
         renderer::forget(shown);
-        shown.cursor_shown = true;  // given back shown
+        shown.cursor_shown = true;  // given back shown, in the terminal's own shape
+        shown.shape_shown.reset();
         cursor_shown = 1;
         repaint = true;
     }
@@ -296,14 +302,21 @@ Size start() {
     }
     drawn = isatty(screen_fd) == 1;
     if (drawn) refuse_dumb_terminal();
-    utf8 = encoding::system_encoding() == encoding::Kind::utf8;
-    keyboard.decoder.utf8 = utf8;
-    shown.utf8 = utf8;
+    const encoding::Conversion& conversion = encoding::system_conversion();
+    keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8;
+    if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
+    shown.glyphs = &conversion.shown;
+    // The Linux console shapes its cursor in its own way.
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strncmp(term, "linux", 5) == 0)
+        shown.shape_form = renderer::ShapeForm::linux_console;
+    own_shape = renderer::own_shape(shown.shape_form);
     install_signal_handlers();
     {
         const Held held;
         if (input_tty) enter_raw_mode();
         if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
+        if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
         given_back = 0;
     }
     termios output_mode{};
@@ -328,6 +341,7 @@ void present(const presentation::Frame& frame) {
     const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
     if (!shown.cursor_shown) cursor_shown = 0;
+    if (shown.shape_shown) cursor_shaped = 1;
     write_all(screen_fd, bytes);
     cursor_shown = shown.cursor_shown ? 1 : 0;
 }
@@ -367,7 +381,7 @@ void finish(const screen::Screen& s) {
     if (!output_tty) {
         // Written before the signals are held: a reader that never reads must not keep a signal from
         // ending the run.
-        const std::string text = screen_text::plain_rows(s, utf8, "\n");
+        const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\n");
         write_all(STDOUT_FILENO, text.data(), text.size());
     }
     const Held held;

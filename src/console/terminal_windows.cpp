@@ -22,6 +22,7 @@
 
 #include "console/byte_keys.h"
 #include "console/cp437.h"
+#include "console/encoding.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
 
@@ -54,6 +55,7 @@ std::atomic<bool> finished{false};
 SRWLOCK handing_back = SRWLOCK_INIT;
 
 bool cursor_shown = true;
+presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 bool repaint = false;  // a resize was seen and the console has not been told yet
 
 // Keys from the console's input records, and from the control handler's thread.
@@ -181,12 +183,17 @@ void write_runs(const std::vector<presentation::Run>& runs, const SMALL_RECT& wi
     }
 }
 
-void show_console_cursor(bool visible) {
+// The cursor's height in percent of a cell: the console's own underline, and a full block for insert.
+constexpr DWORD UNDERLINE_SIZE = 25;
+constexpr DWORD BLOCK_SIZE = 100;
+
+void show_console_cursor(bool visible, presentation::CursorShape shape) {
     CONSOLE_CURSOR_INFO cursor = saved_cursor;
-    if (cursor.dwSize == 0) cursor.dwSize = 25;
+    cursor.dwSize = shape == presentation::CursorShape::block ? BLOCK_SIZE : UNDERLINE_SIZE;
     cursor.bVisible = visible ? TRUE : FALSE;
     SetConsoleCursorInfo(output, &cursor);
     cursor_shown = visible;
+    cursor_shape = shape;
 }
 
 // The PC's codes for a key that gives no character: plain, and with Shift, Ctrl or Alt (Alt before Ctrl
@@ -381,7 +388,8 @@ void present(const presentation::Frame& frame) {
                           static_cast<SHORT>(window.Top + row - 1)};
         SetConsoleCursorPosition(output, place);
     }
-    if (frame.cursor_visible != cursor_shown) show_console_cursor(frame.cursor_visible);
+    if (frame.cursor_visible != cursor_shown || (frame.cursor_visible && frame.cursor_shape != cursor_shape))
+        show_console_cursor(frame.cursor_visible, frame.cursor_shape);
 }
 
 bool repaint_wanted() {
@@ -410,7 +418,7 @@ void finish(const screen::Screen& s) {
     if (!finished.exchange(true)) {
         if (!output_console) {
             // Text rows as a Windows text file has them: CR LF at each end.
-            const std::string text = screen_text::plain_rows(s, true, "\r\n");
+            const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n");
             write_all(text.data(), text.size());
         }
         restore();

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "fitting/fitting.h"
 #include "main/command_tail.h"
+#include "main/directory_prompt.h"
 #include "target/target.h"
 
 namespace kestrel::main_sequence {
@@ -31,7 +32,7 @@ void take_command_line(const std::string& directory, const std::string& message)
 void ask_for_directory() {
     while (install_dir.empty()) {
         console::move_cursor(1, 1);
-        install_dir = console::text_to_system(console::read_line("Path to BBS.EXE: "));
+        install_dir = read_directory("Path to BBS.EXE: ");
         prompt_found = check_install_dir();
         if (prompt_found == target::TRUE_VALUE) return;
         console::beep();

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "target/failure.h"
 
@@ -40,5 +42,16 @@ Failure flush();
 
 // Closes the open file; with none open it does nothing.
 Failure close();
+
+// For the directory prompt, which completes a typed directory and expands a leading "~" where the system can
+// list directories and has home directories; elsewhere (Windows, DOS) it keeps Tab and "~" as typed.
+bool lists_directories();
+
+// The names of the directories in `directory` (and of the links to one), without "." and "..", in no order.
+// Silent; empty when it cannot be read.
+std::vector<std::string> directory_names(const std::string& directory);
+
+// The home directory of `user`, or of the one running the program when `user` is empty; none when unknown.
+std::optional<std::string> home_directory(const std::string& user);
 
 }  // namespace kestrel::target::file

@@ -198,4 +198,17 @@ Failure close() {
     return {};
 }
 
+// At the DOS prompt Tab and "~" keep their plain meaning: the directory prompt completes nothing.
+bool lists_directories() {
+    return false;
+}
+
+std::vector<std::string> directory_names(const std::string&) {
+    return {};
+}
+
+std::optional<std::string> home_directory(const std::string&) {
+    return std::nullopt;
+}
+
 }  // namespace kestrel::target::file

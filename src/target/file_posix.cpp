@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "target/errors.h"
 #include "target/file.h"
@@ -189,5 +191,40 @@ int transfer_error(int error) {
 }
 
 }  // namespace
+
+}  // namespace kestrel::target::file
+
+namespace kestrel::target::file {
+
+bool lists_directories() {
+    return true;
+}
+
+std::vector<std::string> directory_names(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return names;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // stat, not the entry's own type: a link to a directory counts, as a shell completes it.
+        struct stat status {};
+        if (fstatat(dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode))
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+// The one place the program reads its environment: HOME, as a shell takes "~", else the password database.
+std::optional<std::string> home_directory(const std::string& user) {
+    if (user.empty()) {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && home[0] != '\0') return std::string(home);
+    }
+    const passwd* entry = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+    if (entry == nullptr || entry->pw_dir == nullptr) return std::nullopt;
+    return std::string(entry->pw_dir);
+}
 
 }  // namespace kestrel::target::file

@@ -145,3 +145,20 @@ Failure close() {
 }
 
 }  // namespace kestrel::target::file
+
+namespace kestrel::target::file {
+
+// Names are completed and "~" expanded only where the prompt is a Unix one.
+bool lists_directories() {
+    return false;
+}
+
+std::vector<std::string> directory_names(const std::string&) {
+    return {};
+}
+
+std::optional<std::string> home_directory(const std::string&) {
+    return std::nullopt;
+}
+
+}  // namespace kestrel::target::file

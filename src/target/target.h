@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "target/failure.h"
 
@@ -32,6 +34,13 @@ void read_saver_line(const std::string& path, std::string& line);
 void write_saver_line(const std::string& path, const std::string& line);
 
 void close_target_file();
+
+// The directory prompt's help where the system has it (POSIX): whether Tab completes a directory name and a
+// leading "~" names a home directory; the directories in `directory`; the home directory of `user` (of the
+// one running the program when empty). Silent: a directory that cannot be read has no names.
+bool completes_directories();
+std::vector<std::string> directories_in(const std::string& directory);
+std::optional<std::string> home_directory(const std::string& user);
 
 // The file operation of the run that failed.
 enum class Operation { reading, writing, closing };

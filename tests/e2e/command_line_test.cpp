@@ -187,16 +187,16 @@ TEST(Show, PrintsTheStoredLineInTheLocalesEncoding) {
     testing::remove_board(board);
 }
 
-// Outside a UTF-8 locale printable ASCII shows as itself and every other byte as "?": an escape sequence
-// stored in the field never reaches the terminal.
-TEST(Show, OutsideUtf8ShowsPrintableAsciiAndQuestionMarks) {
+// Outside a UTF-8 locale printable ASCII shows as itself and every other byte as the ASCII stand-in of its
+// glyph (é as e, ← for ESC as <, ☺ as o): an escape sequence stored in the field never reaches the terminal.
+TEST(Show, OutsideUtf8ShowsPrintableAsciiAndStandIns) {
     const std::string field = std::string("Caf\x82 \x1b[2J \x01", 12) + std::string(15, '\0');
     testing::Board board = testing::make_board(field);
     pty::Options c_locale;
     c_locale.environment = {{"LANG", "C"}};
     const Captured run = run_captured({"--show", board.dir.string()}, c_locale);
     EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit);
-    EXPECT_EQ(run.text, "Caf? ?[2J ?" + std::string(16, ' ') + "\n");
+    EXPECT_EQ(run.text, "Cafe <[2J o" + std::string(16, ' ') + "\n");
     testing::remove_board(board);
 }
 

@@ -83,6 +83,7 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
 
     auto session = std::make_unique<Session>();
     session->input_is_pipe = options.input_is_pipe;
+    session->latin1 = options.latin1;
     int input[2] = {-1, -1};
     if (options.input_is_pipe && pipe2(input, O_CLOEXEC) != 0) fail("pipe");
     session->input_fd = input[1];
@@ -479,6 +480,12 @@ int on_termprop(VTermProp prop, VTermValue* value, void* user) {
         case VTERM_PROP_CURSORVISIBLE:
             session.cursor_visible = value->boolean != 0;
             break;
+        case VTERM_PROP_CURSORSHAPE:
+            session.cursor_shape = value->number;
+            break;
+        case VTERM_PROP_CURSORBLINK:
+            session.cursor_blinks = value->boolean != 0;
+            break;
         case VTERM_PROP_ALTSCREEN:
             if (value->boolean) session.alternate_screen_seen = true;
             break;
@@ -545,7 +552,15 @@ void read_terminal(Session& session) {
             return;
         }
         session.output.append(buffer, static_cast<std::size_t>(got));
-        vterm_input_write(session.vt, buffer, static_cast<std::size_t>(got));
+        if (session.latin1) {
+            // An ISO 8859-1 byte is the code point of its character: the emulator is handed it as UTF-8.
+            std::string characters;
+            for (ssize_t i = 0; i < got; ++i)
+                append_utf8(characters, static_cast<unsigned char>(buffer[i]));
+            vterm_input_write(session.vt, characters.data(), characters.size());
+        } else {
+            vterm_input_write(session.vt, buffer, static_cast<std::size_t>(got));
+        }
     }
 }
 

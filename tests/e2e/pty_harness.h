@@ -48,6 +48,9 @@ struct Options {
     bool job_control = false;
     // The program starts with SIGTSTP ignored, as a shell without job control starts it.
     bool stop_ignored = false;
+    // The terminal's character set is ISO 8859-1 rather than UTF-8: each byte it is sent is one character,
+    // and what a test types it sends as such bytes.
+    bool latin1 = false;
 };
 
 // How the program ended.
@@ -90,6 +93,9 @@ struct Session {
     std::string replies;  // the emulator's answers to queries, not yet written back
 
     bool cursor_visible = true;
+    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;  // as libvterm names the shapes
+    bool cursor_blinks = true;
+    bool latin1 = false;
     std::string title;
     std::string title_in_progress;
     int bells = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestrel::cp437 {
 namespace {
@@ -126,6 +127,24 @@ TEST(Cp437Test, Utf8MessageBecomesBoardBytes) {
 
 TEST(Cp437Test, Utf8UsesTheGivenReplacement) {
     EXPECT_EQ(from_utf8("x€\xC3z", '_'), "x__z");
+}
+
+// The stand-in of a glyph for a terminal that lacks it: printable ASCII, one cell, ASCII itself unchanged.
+TEST(Cp437Test, StandInsArePrintableAsciiLikeTheGlyph) {
+    constexpr std::pair<unsigned char, char> CASES[] = {
+        {0x00, ' '}, {'A', 'A'},  {'~', '~'},  {0x82, 'e'}, {0x9C, 'L'}, {0xB0, '#'},
+        {0xB2, '#'}, {0xDB, '#'}, {0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '-'},
+        {0xDA, '+'}, {0xCE, '+'}, {0xF8, 'o'}, {0xFF, ' '},
+    };
+    for (const auto& [byte, stand] : CASES)
+        EXPECT_EQ(stand_in(byte), stand) << "byte " << int{byte};
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        const char stand = stand_in(static_cast<unsigned char>(byte));
+        EXPECT_TRUE(stand >= ' ' && stand < '\x7f') << "byte " << byte;
+        if (byte >= 0x20 && byte < 0x7F) {
+            EXPECT_EQ(stand, static_cast<char>(byte));
+        }
+    }
 }
 
 }  // namespace

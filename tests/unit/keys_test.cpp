@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
+
 namespace kestrel::keys {
 namespace {
 
@@ -31,6 +33,7 @@ struct Row {
     std::vector<std::string_view> reads;  // the bytes, as the reads deliver them
     std::vector<Key> keys;
     bool utf8 = true;
+    bool latin1 = false;  // without UTF-8, the table of an ISO 8859-1 terminal
 };
 
 // Each key as its bytes, so a failure shows 0,72 for Up.
@@ -51,6 +54,9 @@ std::string shown(const std::vector<Key>& keys) {
 std::vector<Key> decoded(const Row& row) {
     Decoder decoder;
     decoder.utf8 = row.utf8;
+    // ISO 8859-1 bytes are their own code points.
+    for (unsigned byte = 0x80; row.latin1 && byte <= 0xFF; ++byte)
+        decoder.single_byte[byte - 0x80] = cp437::from_unicode(byte).value_or(0);
     std::vector<Key> keys;
     for (const std::string_view bytes : row.reads) {
         feed(decoder, bytes);
@@ -71,10 +77,10 @@ void check(const std::vector<Row>& rows) {
 // xterm and xterm-256color: SS3 cursor keys in application mode, CSI in normal mode, modifiers as 1;m.
 TEST(KeysTest, Xterm) {
     check({
-        {"kcuu1", {"\033OA"}, {UP}},
-        {"kcud1", {"\033OB"}, {DOWN}},
-        {"kcuf1", {"\033OC"}, {RIGHT}},
-        {"kcub1", {"\033OD"}, {LEFT}},
+        {"kcuu1, application mode, which the program turns off: Ctrl-Up", {"\033OA"}, {ext(141)}},
+        {"kcud1, application mode: Ctrl-Down", {"\033OB"}, {ext(145)}},
+        {"kcuf1, application mode: Ctrl-Right", {"\033OC"}, {ext(116)}},
+        {"kcub1, application mode: Ctrl-Left", {"\033OD"}, {ext(115)}},
         {"Up, normal mode", {"\033[A"}, {UP}},
         {"Down, normal mode", {"\033[B"}, {DOWN}},
         {"Right, normal mode", {"\033[C"}, {RIGHT}},
@@ -150,8 +156,10 @@ TEST(KeysTest, ScreenAndTmux) {
         {"kdch1", {"\033[3~"}, {DEL}},
         {"kpp", {"\033[5~"}, {PGUP}},
         {"knp", {"\033[6~"}, {PGDN}},
-        {"kcuu1", {"\033OA"}, {UP}},
-        {"kcub1", {"\033OD"}, {LEFT}},
+        {"kcuu1, application mode: Ctrl-Up", {"\033OA"}, {ext(141)}},
+        {"kcub1, application mode: Ctrl-Left", {"\033OD"}, {ext(115)}},
+        {"Up, normal mode", {"\033[A"}, {UP}},
+        {"Left, normal mode", {"\033[D"}, {LEFT}},
         {"kcbt", {"\033[Z"}, {ext(15)}},
         {"kf1", {"\033OP"}, {ext(59)}},
         {"kf4", {"\033OS"}, {ext(62)}},
@@ -303,6 +311,8 @@ TEST(KeysTest, Utf8Typing) {
         {"unfinished when the input goes quiet", {"\xe2\x96"}, {UNMAPPED}},
         {"not UTF-8: each high byte refused", {"é"}, {UNMAPPED, UNMAPPED}, false},
         {"not UTF-8: ASCII types", {"az"}, {ord('a'), ord('z')}, false},
+        {"ISO 8859-1: é £ ° type", {"\xe9\xa3\xb0"}, {ord(0x82), ord(0x9C), ord(0xF8)}, false, true},
+        {"ISO 8859-1: ¤ and ¾ have no byte", {"\xa4\xbe"}, {UNMAPPED, UNMAPPED}, false, true},
     });
 }
 
@@ -318,10 +328,6 @@ TEST(KeysTest, SequencesThatNameNoKey) {
         {"xterm's modifyOtherKeys", {"\033[27;5;13~"}, {}},
         {"~ with no number", {"\033[~a"}, {ord('a')}},
         {"unknown SS3 final", {"\033OXa"}, {ord('a')}},
-        {"Alt-x", {"\033x"}, {}},
-        {"Alt-x, then y", {"\033xy"}, {ord('y')}},
-        {"Alt-é", {"\033é"}, {}},
-        {"Alt-Enter", {"\033\r"}, {}},
         {"a control byte cuts a sequence short", {"\033[1\rz"}, {ENTER_KEY, ord('z')}},
         {"Esc cuts a sequence short", {"\033[1\033[B"}, {DOWN}},
         {"a 32-byte sequence is still whole", {"\033[1;111111111111111111111111111A"}, {UP}},
@@ -339,7 +345,7 @@ TEST(KeysTest, EscThenEsc) {
     check({
         {"two Esc keys", {"\033\033"}, {ESC_KEY, ESC_KEY}},
         {"three Esc keys", {"\033\033\033"}, {ESC_KEY, ESC_KEY, ESC_KEY}},
-        {"Esc, then Alt-x", {"\033\033x"}, {ESC_KEY}},
+        {"Esc, Esc, then x", {"\033\033x"}, {ESC_KEY, ESC_KEY, ord('x')}},
         {"Esc, then Esc in a later read", {"\033", "\033"}, {ESC_KEY, ESC_KEY}},
         {"Alt-Up over two reads", {"\033\033", "[A"}, {UP}},
         {"Esc, then an unfinished sequence", {"\033\033["}, {ESC_KEY}},
@@ -348,7 +354,9 @@ TEST(KeysTest, EscThenEsc) {
 
 TEST(KeysTest, KeysInOneReadComeInOrder) {
     check({
-        {"mixed", {"\033[A\033OBab\r\033[3~é"}, {UP, DOWN, ord('a'), ord('b'), ENTER_KEY, DEL, ord(0x82)}},
+        {"mixed",
+         {"\033[A\033OBab\r\033[3~é"},
+         {UP, ext(SCAN_CTRL_DOWN), ord('a'), ord('b'), ENTER_KEY, DEL, ord(0x82)}},
         {"a sequence over four reads", {"\033", "[", "1;5", "D"}, {ext(115)}},
         {"SS3 over two reads", {"\033O", "P"}, {ext(59)}},
         {"Linux F1 over two reads", {"\033[", "[A"}, {ext(59)}},
@@ -389,6 +397,65 @@ TEST(KeysTest, PastedText) {
     EXPECT_EQ(as_typed(pasted(UP)), UP);
 }
 
+// Every row decoded again split in two reads at every place, and once a byte to each read: the keys must not
+// depend on where the reads end.
+void check_split_everywhere(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        ASSERT_EQ(row.reads.size(), 1u) << row.what;
+        const std::string_view bytes = row.reads[0];
+        std::vector<Row> splits = {row};
+        for (std::size_t at = 1; at < bytes.size(); ++at)
+            splits.push_back(
+                {row.what, {bytes.substr(0, at), bytes.substr(at)}, row.keys, row.utf8, row.latin1});
+        Row bytewise{row.what, {}, row.keys, row.utf8, row.latin1};
+        for (std::size_t at = 0; at < bytes.size(); ++at)
+            bytewise.reads.push_back(bytes.substr(at, 1));
+        splits.push_back(bytewise);
+        for (const Row& split : splits) {
+            std::string where;
+            for (const std::string_view read : split.reads)
+                where += "[" + testing::PrintToString(std::string(read)) + "]";
+            EXPECT_EQ(shown(decoded(split)), shown(split.keys)) << split.what << " read as " << where;
+        }
+    }
+}
+
+// Esc and then bytes that start no sequence: the Esc key (it clears the line), then each of those bytes as
+// the key it is, however the reads cut them.
+TEST(KeysTest, EscThenBytesThatStartNoSequence) {
+    check_split_everywhere({
+        {"Esc, then letters", {"\033abc"}, {ESC_KEY, ord('a'), ord('b'), ord('c')}},
+        {"Esc, then a digit and a space", {"\0331 "}, {ESC_KEY, ord('1'), ord(' ')}},
+        {"Esc, then Enter", {"\033\r"}, {ESC_KEY, ENTER_KEY}},
+        {"Esc, then Ctrl-C", {"\033\x03"}, {ESC_KEY, ord(CTRL_C)}},
+        {"Esc, then é", {"\033é"}, {ESC_KEY, ord(0x82)}},
+        {"Esc, letters, then Left", {"\033ab\033[D"}, {ESC_KEY, ord('a'), ord('b'), LEFT}},
+        {"Esc twice, then letters", {"\033\033ab"}, {ESC_KEY, ESC_KEY, ord('a'), ord('b')}},
+        {"letters, Esc, letters", {"x\033yz"}, {ord('x'), ESC_KEY, ord('y'), ord('z')}},
+        {"Esc, then ISO 8859-1 é", {"\033\xe9"}, {ESC_KEY, ord(0x82)}, false, true},
+    });
+}
+
+// The cursor keys in normal cursor-key mode, which the program sets: CSI A to D are the arrows, SS3 A to D
+// PuTTY's Ctrl-arrows, and xterm's modifier forms stay Ctrl-Right and Ctrl-Left.
+TEST(KeysTest, CursorKeysInNormalMode) {
+    check_split_everywhere({
+        {"Up", {"\033[A"}, {UP}},
+        {"Down", {"\033[B"}, {DOWN}},
+        {"Right", {"\033[C"}, {RIGHT}},
+        {"Left", {"\033[D"}, {LEFT}},
+        {"PuTTY Ctrl-Up", {"\033OA"}, {ext(SCAN_CTRL_UP)}},
+        {"PuTTY Ctrl-Down", {"\033OB"}, {ext(SCAN_CTRL_DOWN)}},
+        {"PuTTY Ctrl-Right", {"\033OC"}, {ext(SCAN_CTRL_RIGHT)}},
+        {"PuTTY Ctrl-Left", {"\033OD"}, {ext(SCAN_CTRL_LEFT)}},
+        {"xterm Ctrl-Right", {"\033[1;5C"}, {ext(SCAN_CTRL_RIGHT)}},
+        {"xterm Ctrl-Left", {"\033[1;5D"}, {ext(SCAN_CTRL_LEFT)}},
+        {"SS3 Home and End stay", {"\033OH\033OF"}, {HOME, END}},
+        {"Ctrl-Left, then letters", {"\033ODab"}, {ext(SCAN_CTRL_LEFT), ord('a'), ord('b')}},
+        {"Left, Ctrl-Left, Right", {"\033[D\033OD\033[C"}, {LEFT, ext(SCAN_CTRL_LEFT), RIGHT}},
+    });
+}
+
 struct Quiet {
     std::string_view what;
     std::string_view bytes;
@@ -412,8 +479,8 @@ TEST(KeysTest, QuietDecidesUnfinishedSequences) {
         {"ESC [ [", "\033[[", 50, {}, false},
         {"ESC ESC", "\033\033", 49, {}, true},
         {"ESC ESC", "\033\033", 50, {ESC_KEY, ESC_KEY}, false},
-        {"Alt, unfinished character", "\033\xc3", 49, {}, true},
-        {"Alt, unfinished character", "\033\xc3", 50, {}, false},
+        {"Esc, unfinished character", "\033\xc3", 49, {ESC_KEY}, true},
+        {"Esc, unfinished character", "\033\xc3", 50, {ESC_KEY, UNMAPPED}, false},
         {"unfinished character", "\xe2\x96", 49, {}, true},
         {"unfinished character", "\xe2\x96", 50, {UNMAPPED}, false},
         {"a whole key needs no quiet", "\033[A", 0, {UP}, false},

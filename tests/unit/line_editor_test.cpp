@@ -263,5 +263,36 @@ TEST(LineEditor, ALineEndingInTheLastColumnIsFollowedByTheVeryNextRow) {
     EXPECT_EQ(full.col, 1);
 }
 
+// At a prompt that hands Tab back, Tab types nothing and comes back as its own outcome; the caller's line
+// then takes the old one's place, the point at its end and the mode kept.
+TEST(LineEditor, TabHandedBackAndTheLineReplaced) {
+    screen::Screen s = screen::make_screen(25, 80);
+    screen::write_text(s, "Path: ");
+    Edit edit = begin(s);
+    edit.hands_back_tab = true;
+    for (const Key& key : typed("bo") + scan(keys::SCAN_INSERT))
+        ASSERT_EQ(apply_key(edit, s, key), Outcome::editing);
+    EXPECT_EQ(apply_key(edit, s, keys::ordinary(keys::TAB)), Outcome::tab);
+    EXPECT_EQ(edit.line, "bo");
+
+    ASSERT_TRUE(replace_line(edit, s, "boards/"));
+    EXPECT_EQ(edit.point, 7u);
+    EXPECT_TRUE(edit.insert_mode);
+    EXPECT_EQ(row_text(s, 1), "Path: boards/");
+    EXPECT_EQ(s.col, 14);
+    // Shorter again: the cells it no longer covers are blanked.
+    ASSERT_TRUE(replace_line(edit, s, "b"));
+    EXPECT_EQ(row_text(s, 1), "Path: b");
+    // Longer than a typed line may be: refused, nothing changes.
+    EXPECT_FALSE(replace_line(edit, s, std::string(LINE_LIMIT + 1, 'x')));
+    EXPECT_EQ(edit.line, "b");
+    EXPECT_EQ(row_text(s, 1), "Path: b");
+
+    // Without the hand-back Tab types spaces to the next multiple of 8.
+    Edit plain = begin(s);
+    EXPECT_EQ(apply_key(plain, s, keys::ordinary(keys::TAB)), Outcome::editing);
+    EXPECT_EQ(plain.line, std::string(8, ' '));
+}
+
 }  // namespace
 }  // namespace kestrel::line_editor

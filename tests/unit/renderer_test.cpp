@@ -24,14 +24,18 @@ struct Emulator {
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     bool cursor_visible = true;
+    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool cursor_blinks = true;
     int bells = 0;
 
     Emulator() {
         static const VTermScreenCallbacks callbacks = [] {
             VTermScreenCallbacks c{};
             c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-                if (prop == VTERM_PROP_CURSORVISIBLE)
-                    static_cast<Emulator*>(user)->cursor_visible = value->boolean != 0;
+                Emulator& emulator = *static_cast<Emulator*>(user);
+                if (prop == VTERM_PROP_CURSORVISIBLE) emulator.cursor_visible = value->boolean != 0;
+                if (prop == VTERM_PROP_CURSORSHAPE) emulator.cursor_shape = value->number;
+                if (prop == VTERM_PROP_CURSORBLINK) emulator.cursor_blinks = value->boolean != 0;
                 return 1;
             };
             c.bell = [](void* user) {
@@ -72,6 +76,12 @@ struct Emulator {
         return pos;
     }
 };
+
+// Every byte's glyph as UTF-8, for a terminal in a UTF-8 locale.
+const encoding::Glyphs& utf8_glyphs() {
+    static const encoding::Conversion utf8 = encoding::own_conversion(encoding::Kind::utf8);
+    return utf8.shown;
+}
 
 struct Cursor {
     int row;
@@ -241,8 +251,10 @@ TEST(Renderer, BringsTheTerminalInLineWithTheFewestBytes) {
             SCOPED_TRACE(std::string(c.name) + (newline_returns ? ", LF returns" : ", LF only"));
             Emulator emulator;
             Terminal terminal;
-            terminal.utf8 = true;
+            terminal.glyphs = &utf8_glyphs();
             terminal.newline_returns = newline_returns;
+            // The cursor's shape has tests of its own: here the terminal already shows the frames' shape.
+            terminal.shape_shown = presentation::CursorShape::underline;
             shadow::Shadow handed;
             screen::Screen s = screen::make_screen(ROWS, COLS);
 
@@ -282,7 +294,7 @@ TEST(Renderer, AFrameWithNoChangeSendsNothing) {
 TEST(Renderer, AfterForgettingTheWholeFrameRepaintsWhatTheTerminalLost) {
     Emulator emulator;
     Terminal terminal;
-    terminal.utf8 = true;
+    terminal.glyphs = &utf8_glyphs();
     shadow::Shadow handed;
     screen::Screen s = screen::make_screen(ROWS, COLS);
     const std::vector<std::string> rows = {"", "  banner", "? x"};
@@ -339,7 +351,7 @@ TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
     for (const bool newline_returns : {false, true}) {
         Emulator emulator;
         Terminal terminal;
-        terminal.utf8 = true;
+        terminal.glyphs = &utf8_glyphs();
         terminal.newline_returns = newline_returns;
         terminal.view_rows = ROWS;
         terminal.view_cols = COLS;
@@ -364,6 +376,72 @@ TEST(Renderer, AFrameLargerThanTheTerminalIsClippedToIt) {
             }
         }
     }
+}
+
+struct ShapeStep {
+    bool visible;
+    presentation::CursorShape shape;
+    std::string sent;    // the shape sequence the frame sends, if any
+    int emulator_shape;  // what libvterm then shows (the steady shapes: no blinking)
+};
+
+// The shape goes out when a shown cursor changes it, and only then; a hidden cursor keeps the shape it had.
+TEST(Renderer, SendsTheCursorShapeWhenItChanges) {
+    using presentation::CursorShape;
+    const std::vector<ShapeStep> steps = {
+        {false, CursorShape::underline, "", VTERM_PROP_CURSORSHAPE_BLOCK},
+        {true, CursorShape::underline, "\x1b[4 q", VTERM_PROP_CURSORSHAPE_UNDERLINE},
+        {true, CursorShape::underline, "", VTERM_PROP_CURSORSHAPE_UNDERLINE},
+        {true, CursorShape::block, "\x1b[2 q", VTERM_PROP_CURSORSHAPE_BLOCK},
+        {false, CursorShape::underline, "", VTERM_PROP_CURSORSHAPE_BLOCK},
+        {true, CursorShape::block, "", VTERM_PROP_CURSORSHAPE_BLOCK},
+        {true, CursorShape::underline, "\x1b[4 q", VTERM_PROP_CURSORSHAPE_UNDERLINE},
+    };
+    Emulator emulator;
+    Terminal terminal;
+    shadow::Shadow handed;
+    screen::Screen s = screen::make_screen(ROWS, COLS);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        presentation::Frame frame = shadow::next_frame(handed, s, steps[i].visible, false);
+        frame.cursor_shape = steps[i].shape;
+        const std::string bytes = render(terminal, frame);
+        const bool sends_a_shape = bytes.find(" q") != std::string::npos;
+        EXPECT_EQ(sends_a_shape, !steps[i].sent.empty()) << testing::PrintToString(bytes);
+        if (!steps[i].sent.empty()) {
+            EXPECT_NE(bytes.find(steps[i].sent), std::string::npos);
+        }
+        emulator.feed(bytes, false);
+        EXPECT_EQ(emulator.cursor_shape, steps[i].emulator_shape);
+        if (sends_a_shape) {
+            EXPECT_FALSE(emulator.cursor_blinks);
+        }
+    }
+    emulator.feed(own_shape(terminal.shape_form), false);
+    EXPECT_EQ(emulator.cursor_shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(emulator.cursor_blinks) << "the terminal's own shape back";
+}
+
+// The Linux console's own form of the shapes; the emulator shows nothing of them and answers nothing.
+TEST(Renderer, ShapesTheLinuxConsoleCursorInItsOwnForm) {
+    using presentation::CursorShape;
+    Emulator emulator;
+    Terminal terminal;
+    terminal.shape_form = ShapeForm::linux_console;
+    shadow::Shadow handed;
+    screen::Screen s = screen::make_screen(ROWS, COLS);
+    std::string sent;
+    for (const CursorShape shape : {CursorShape::underline, CursorShape::block, CursorShape::block}) {
+        presentation::Frame frame = shadow::next_frame(handed, s, true, false);
+        frame.cursor_shape = shape;
+        sent += render(terminal, frame);
+    }
+    EXPECT_EQ(sent, "\x1b[2J\x1b[1H\x1b[?2c\x1b[?6c") << testing::PrintToString(sent);
+    EXPECT_EQ(std::string(own_shape(terminal.shape_form)), "\x1b[?0c");
+    emulator.feed(sent + own_shape(terminal.shape_form), false);
+    for (int row = 1; row <= ROWS; ++row)
+        for (int col = 1; col <= COLS; ++col)
+            EXPECT_EQ(emulator.cell(row, col), U' ') << row << "," << col;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The answer at "Path to BBS.EXE: ". Where the system lists directories (POSIX), the prompt helps as a shell
+// does, beyond the typed line of the console: Tab completes the directory name, and a leading "~" or "~user"
+// names a home directory. Elsewhere the line is the console's plain typed line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::main_sequence {
+
+// The directory as typed, in the system's encoding, with a leading "~" expanded.
+std::string read_directory(std::string_view prompt);
+
+// A leading "~" (the program's user) or "~user", up to the first "/" or the end, as that home directory;
+// anything else, and a "~" whose home is unknown, unchanged. In the system's encoding.
+std::string expand_home(const std::string& path);
+
+// What Tab makes of a typed line (code page 437): the directory name after its last "/" completed.
+struct Completion {
+    std::string line;
+    bool beep = false;  // several names fit (the line runs to what they share) or none does
+};
+Completion complete_directory(std::string_view typed);
+
+}  // namespace kestrel::main_sequence
