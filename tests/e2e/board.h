@@ -2,6 +2,9 @@
 // the saver-line field, and nothing else of the file, changed.
 #pragma once
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,11 +13,25 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kestrel::testing {
 
 constexpr std::size_t FIELD_OFFSET = 112693;
 constexpr std::size_t FIELD_WIDTH = 27;
+
+// The words that start a program as an ordinary user (nobody) when the tests run as root, as CI does, and
+// none otherwise: a read-only BBS.EXE is then refused by the system itself.
+inline std::vector<std::string> as_ordinary_user() {
+    if (geteuid() != 0) return {};
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        ADD_FAILURE() << "no user nobody to run the program as";
+        return {};
+    }
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+            "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+}
 
 struct Board {
     std::filesystem::path dir;

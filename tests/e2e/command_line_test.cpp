@@ -2,7 +2,6 @@
 // for scripts, usage errors, and the statuses and streams each of them uses. Standard error is the terminal
 // here, so what the program says there is read off the screen; standard output goes to a file.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,13 +285,7 @@ TEST(SetOnReadOnlyFile, EndsWithTheReportOnStandardErrorAndNoKeyWait) {
     testing::Board board = testing::make_board(STORED);
     ASSERT_EQ(chmod(board.dir.c_str(), 0755), 0);
     ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
-    std::vector<std::string> argv;
-    if (geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
-    }
+    std::vector<std::string> argv = testing::as_ordinary_user();
     for (const std::string& word :
          {std::string(KESTREL_BINARY), std::string("--set"), board.dir.string(), std::string("HELLO")})
         argv.push_back(word);

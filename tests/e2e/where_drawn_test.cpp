@@ -1,7 +1,6 @@
 // Where the dialogue is drawn: on the terminal of standard input when standard output is redirected, with
 // the transcript on standard output; and never on a terminal that cannot place the cursor.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,14 +68,7 @@ TEST_F(RedirectedOutput, TheDialogueIsDrawnOnTheTerminalAndTheTranscriptGoesToTh
 TEST_F(RedirectedOutput, AFailedWriteShowsTheReportOnTheTerminalWithoutAKeyWait) {
     ASSERT_EQ(chmod(board.dir.c_str(), 0755), 0);
     ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
-    std::vector<std::string> argv;
-    if (geteuid() == 0) {
-        // Root writes through any file mode: the program runs as nobody.
-        const passwd* nobody = getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
-    }
+    std::vector<std::string> argv = testing::as_ordinary_user();
     argv.insert(argv.end(), {KESTREL_BINARY, board.dir.string(), "hello"});
     auto session = pty::start(argv, options);
     ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
