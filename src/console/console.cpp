@@ -229,7 +229,7 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (kind == encoding::Kind::cp437) {
             // Every byte is a character of code page 437 already; only a control byte cannot be stored.
-            found.bytes = text.substr(pos++, 1);
+            found.bytes.push_back(text[pos++]);
             found.code_point = byte;
             found.control = byte < 0x20 || byte == 0x7F;
             if (found.control) return found;
