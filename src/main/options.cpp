@@ -20,23 +20,11 @@ Request usage_error(std::string error) {
     return request;
 }
 
-// An argument as the error line names it: a control byte as \xHH, so that the line stays one line and sends
-// the terminal nothing but text.
 std::string quoted(std::string_view text) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x20 || code == 0x7F) {
-            quoted += "\\x";
-            quoted += DIGITS[code >> 4];
-            quoted += DIGITS[code & 0xF];
-        } else {
-            quoted += byte;
-        }
-    }
-    quoted += '\'';
-    return quoted;
+    std::string shown = "'";
+    shown += printable(text);
+    shown += '\'';
+    return shown;
 }
 
 // Takes the mode that an option asks for; false when another mode was asked for already.
@@ -72,6 +60,22 @@ Request with_operands(Request request, std::span<const std::string> operands) {
 }
 
 }  // namespace
+
+std::string printable(std::string_view text) {
+    constexpr std::string_view DIGITS = "0123456789ABCDEF";
+    std::string shown;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) {
+            shown += "\\x";
+            shown += DIGITS[code >> 4];
+            shown += DIGITS[code & 0xF];
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
 
 Request parse(std::span<const std::string> arguments) {
     Request request;

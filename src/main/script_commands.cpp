@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "fitting/fit_saver_line.h"
 #include "main/main_sequence.h"
+#include "main/options.h"
 #include "target/target.h"
 
 namespace kestrel::main_sequence {
@@ -18,7 +19,9 @@ constexpr int NO_BOARD_STATUS = 1;
 void take_board(const std::string& directory) {
     install_dir = directory;
     if (check_install_dir() == target::TRUE_VALUE) return;
-    console::write_error_line("kestrel: no BBS.EXE in " + directory);
+    std::string line = "kestrel: no BBS.EXE in ";
+    line += options::printable(directory);
+    console::write_error_line(line);
     console::end_program(NO_BOARD_STATUS);
 }
 

@@ -230,6 +230,13 @@ TEST_P(NoBoard, EndsWithStatusOneAndCreatesNothing) {
     testing::remove_board(empty);
 }
 
+// A directory's control bytes are named, not sent: the terminal is not cleared behind the line.
+TEST(NoBoardNamed, ControlBytesOfTheDirectoryAreShownAsEscapes) {
+    const Captured run = run_captured({"--show", "/no/such\x1b[2J\tboard"});
+    EXPECT_EQ(run.exit.code, 1) << pty::to_string(run.exit);
+    expect_screen(*run.session, {"kestrel: no BBS.EXE in /no/such\\x1B[2J\\x09board"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, NoBoard,
                          ::testing::Values(std::vector<std::string>{"--show"},
                                            std::vector<std::string>{"--set", "HELLO"}));
