@@ -47,13 +47,7 @@ TEST_P(ClosedAtStart, TheReportNeverGoesIntoBBSEXE) {
             _exit(126);
         close(answer[0]);
         close(answer[1]);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check cannot run under a tracer
-        std::vector<char*> argv;
-        for (std::string& word : command)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_traced(command);
     }
     int status = 0;
     waitpid(child, &status, 0);

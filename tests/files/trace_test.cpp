@@ -40,7 +40,6 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
     const pid_t child = fork();
     if (child == 0) {
         redirect_output("/dev/null");
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check cannot run under a tracer
         if (size_limit > 0) {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
@@ -48,12 +47,7 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
             limit.rlim_cur = size_limit;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
-        std::vector<char*> argv;
-        for (std::string& word : command)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_traced(command);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -152,6 +152,16 @@ void redirect_output(const std::string& path) {
     ::close(fd);
 }
 
+void exec_traced(std::vector<std::string> command) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 Workspace::Workspace() {
     const char* tmp = getenv("TMPDIR");
     std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kestrel-files-XXXXXX";

@@ -57,6 +57,10 @@ int as_ordinary_user(const std::function<int()>& body);
 // Sends standard output to `path` (created or truncated), for a report written in a child process.
 void redirect_output(const std::string& path);
 
+// In a child process: replaces it with `command` run under strace (its first word), with the leak check off,
+// as it cannot run under a tracer. Ends the child with status 127 when the command cannot be started.
+[[noreturn]] void exec_traced(std::vector<std::string> command);
+
 // A private directory with a board directory inside it; removes whatever the test left, mounts included.
 struct Workspace {
     Workspace();
