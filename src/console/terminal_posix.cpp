@@ -281,9 +281,8 @@ void notice_signals() {
 
 // Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
 // before anything is drawn, with the commands that need no terminal named.
-void refuse_dumb_terminal() {
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0) return;
+void refuse_dumb_terminal(std::string_view term) {
+    if (!term.empty() && term != "dumb") return;
     const std::string_view message =
         "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
         "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
@@ -301,15 +300,15 @@ Size start() {
         if (terminal_fd >= 0) screen_fd = terminal_fd;
     }
     drawn = isatty(screen_fd) == 1;
-    if (drawn) refuse_dumb_terminal();
+    const char* term_variable = std::getenv("TERM");
+    const std::string_view term = term_variable != nullptr ? term_variable : "";
+    if (drawn) refuse_dumb_terminal(term);
     const encoding::Conversion& conversion = encoding::system_conversion();
     keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8;
     if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
     shown.glyphs = &conversion.shown;
     // The Linux console shapes its cursor in its own way.
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && std::strncmp(term, "linux", 5) == 0)
-        shown.shape_form = renderer::ShapeForm::linux_console;
+    if (term.starts_with("linux")) shown.shape_form = renderer::ShapeForm::linux_console;
     own_shape = renderer::own_shape(shown.shape_form);
     install_signal_handlers();
     {
