@@ -1,6 +1,7 @@
-# Installation and the Debian package. `cmake --install` puts the program and its manual page under the
-# prefix; `cpack -G DEB` builds kestrel_<version>_<arch>.deb with the manual page compressed, as Debian keeps
-# them, and the dependencies that dpkg-shlibdeps finds in the program (named by hand for a cross build).
+# Installation and the Debian package. `cmake --install` puts the program, its manual page, the copyright
+# file and the bash completion under the prefix; `cpack -G DEB` builds kestrel_<version>_<arch>.deb with the
+# manual page and the changelog compressed, as Debian keeps them, and the dependencies that dpkg-shlibdeps
+# finds in the program (named by hand for a cross build).
 include(GNUInstallDirs)
 
 set(KESTREL_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/man/kestrel.1)
@@ -8,19 +9,31 @@ set(KESTREL_MANUAL_DIR ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(TARGETS kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${KESTREL_MANUAL_PAGE} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual)
+# The licence's terms in Debian's machine-readable form, and the completion where bash-completion looks.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/kestrel
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT completion)
 
-# The package's copy of the page: gzip -9n, so the same page always gives the same bytes (no name, no time).
+# The package's compressed copies: gzip -9n, so the same text always gives the same bytes (no name, no time).
 find_program(KESTREL_GZIP gzip REQUIRED)
+function(kestrel_compressed source output target)
+  cmake_path(REMOVE_EXTENSION output LAST_ONLY OUTPUT_VARIABLE plain)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${plain}
+    COMMAND ${KESTREL_GZIP} -9nf ${plain}
+    DEPENDS ${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
 set(KESTREL_MANUAL_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1.gz)
-add_custom_command(
-  OUTPUT ${KESTREL_MANUAL_GZ}
-  COMMAND ${CMAKE_COMMAND} -E copy ${KESTREL_MANUAL_PAGE} ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1
-  COMMAND ${KESTREL_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1
-  DEPENDS ${KESTREL_MANUAL_PAGE}
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(kestrel_manual_gz ALL DEPENDS ${KESTREL_MANUAL_GZ})
+kestrel_compressed(${KESTREL_MANUAL_PAGE} ${KESTREL_MANUAL_GZ} kestrel_manual_gz)
 install(FILES ${KESTREL_MANUAL_GZ} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual_gz EXCLUDE_FROM_ALL)
+# A native package's changelog, its first entry this release.
+set(KESTREL_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
+kestrel_compressed(${PROJECT_SOURCE_DIR}/debian/changelog ${KESTREL_CHANGELOG_GZ} kestrel_changelog_gz)
+install(FILES ${KESTREL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog_gz EXCLUDE_FROM_ALL)
 
 # KESTREL.COM, for a sysop to copy onto a DOS drive, when the build-dos tree has made it (scripts/build-dos):
 # the same file in the package of every architecture.
@@ -64,10 +77,14 @@ else()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The package holds the program and the compressed page, not the plain one that `cmake --install` puts.
+# The package holds the program, the compressed page (not the plain one that `cmake --install` puts), the
+# copyright file, the compressed changelog and the completion: a component not named here stays out.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     ${CMAKE_BINARY_DIR} ${PROJECT_NAME} program /
-    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} manual_gz /)
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} manual_gz /
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} copyright /
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} changelog_gz /
+    ${CMAKE_BINARY_DIR} ${PROJECT_NAME} completion /)
 if(KESTREL_DOS_BUILD)
   list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} ${PROJECT_NAME} dos /)
 endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `cpack -G DEB`: the package's name, its control fields and dependencies, and exactly the files it holds.
+# `cpack -G DEB`: the package's name, its control fields and dependencies, exactly the files it holds, and
+# what lintian says of it.
 # Leaves the package in the given directory for the apt test. A cross build names the architecture it is for.
 set -euo pipefail
 build_dir=$1
@@ -32,7 +33,8 @@ depends_names=$(sed -E 's/ *\([^)]*\)//g; s/ *[,|] */\n/g' <<<"$depends")
 grep -qxF libc6 <<<"$depends_names" || fail "Depends does not name libc6: $depends"
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected=$(printf '%s\n' ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1.gz)
+expected=$(printf '%s\n' ./usr/bin/kestrel ./usr/share/bash-completion/completions/kestrel \
+    ./usr/share/doc/kestrel/changelog.gz ./usr/share/doc/kestrel/copyright ./usr/share/man/man1/kestrel.1.gz)
 # With KESTREL.COM built, the package ships it too.
 [ -z "$dos_build" ] || expected=$(printf '%s\n' "$expected" ./usr/share/kestrel/KESTREL.COM | sort)
 [ "$files" = "$expected" ] || fail "the package holds $(echo $files), not $(echo $expected)"
@@ -55,4 +57,22 @@ dpkg --compare-versions "$libc6_version" ge "$needed" ||
     fail "the packaged KESTREL.COM is not the one built"
 zcat "$work/root/usr/share/man/man1/kestrel.1.gz" | cmp -s - "$source_dir/man/kestrel.1" ||
     fail "the packaged manual page is not man/kestrel.1"
+# The compressed files as gzip -9n makes them from the sources, byte for byte: the same text, the same package.
+for packaged in man/man1/kestrel.1.gz:man/kestrel.1 doc/kestrel/changelog.gz:debian/changelog; do
+    gzip -9n <"$source_dir/${packaged#*:}" | cmp -s - "$work/root/usr/share/${packaged%%:*}" ||
+        fail "usr/share/${packaged%%:*} is not ${packaged#*:} compressed with gzip -9n"
+done
+cmp -s "$work/root/usr/share/doc/kestrel/copyright" "$source_dir/debian/copyright" ||
+    fail "the packaged copyright file is not debian/copyright"
+cmp -s "$work/root/usr/share/bash-completion/completions/kestrel" "$source_dir/completion/kestrel" ||
+    fail "the packaged completion is not completion/kestrel"
+changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[ "$changelog_version" = "$(field Version)" ] ||
+    fail "the changelog's first entry is for $changelog_version, the package is $(field Version)"
+# The terms in the copyright file are those of LICENSE, line for line.
+sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /' >"$work/terms"
+sed -n '/^License: Expat$/,/^[^ ]/{/^ /p}' "$source_dir/debian/copyright" | cmp -s - "$work/terms" ||
+    fail "the Expat terms in debian/copyright are not those of LICENSE"
+# Not an error nor a warning from Debian's own checks.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian on $(basename "$deb"): $(cat "$work/lintian.log")"
 echo "$(basename "$deb"): Depends: $depends"
