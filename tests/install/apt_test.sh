@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # The package on this machine, as a sysop installs it: apt installs it, kestrel runs from PATH, man finds its
-# page, and apt removes it without a trace. Needs root, and leaves alone a kestrel installed by other means.
+# page, and apt removes it without a trace. It changes the machine, so it runs only when asked
+# (KESTREL_TEST_HOST_INSTALL=1, which scripts/test sets on CI); it needs root, and leaves alone a kestrel
+# installed by other means. Whichever way it ends, the package is gone and no file is left behind.
 set -euo pipefail
 source_dir=$1
 package_dir=$2
 source "$(dirname "$0")/checks.sh"
 SKIP=77
 
+[ "${KESTREL_TEST_HOST_INSTALL:-}" = 1 ] ||
+    { echo "SKIP: installs on this machine only with KESTREL_TEST_HOST_INSTALL=1"; exit $SKIP; }
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit $SKIP; }
 shopt -s nullglob
 debs=("$package_dir"/kestrel_*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "no single package in $package_dir"
 deb=$(realpath "${debs[0]}")  # apt takes a file only by a path with a slash
 
-# One installing test at a time on this machine, whichever build directory it runs from.
-exec 9>/run/lock/kestrel-apt-test.lock
-flock -w 600 9 || fail "another run holds /run/lock/kestrel-apt-test.lock"
+# One installing test at a time on this machine, whichever tree it runs from. The lock is taken on the
+# package database's directory, which is always there: a lock file made for the purpose would stay behind,
+# and removing it would race with the next run's flock. (dpkg's own locks are fcntl locks on files in it;
+# flock on the directory does not meet them.)
+database=/var/lib/dpkg
+exec 9<"$database"
+flock -w 600 9 || fail "another run holds the lock on $database"
 
 installed() { dpkg-query -W -f='${Status}' kestrel 2>/dev/null | grep -q 'install ok installed'; }
-if installed || [ -e /usr/bin/kestrel ]; then
+# Known to dpkg in any state but gone: a half-installed package counts too.
+known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null | grep -vx not-installed)" ]; }
+if known || [ -e /usr/bin/kestrel ]; then
     echo "SKIP: kestrel is already installed on this machine; it is left alone"
     exit $SKIP
 fi
@@ -28,7 +38,7 @@ apt_get() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
 work=$(mktemp -d)
 # Whatever fails on the way, the package does not stay behind.
 cleanup() {
-    if installed; then apt_get remove kestrel >/dev/null 2>&1 || dpkg -r kestrel >/dev/null 2>&1 || true; fi
+    if known; then apt_get purge kestrel >/dev/null 2>&1 || dpkg --purge kestrel >/dev/null 2>&1 || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,7 +59,8 @@ else
 fi
 
 apt_get remove kestrel >"$work/apt.log" 2>&1 || fail "apt-get remove: $(cat "$work/apt.log")"
-! installed || fail "apt-get remove left kestrel installed"
-[ ! -e /usr/bin/kestrel ] || fail "/usr/bin/kestrel is still there after the removal"
-[ ! -e /usr/share/man/man1/kestrel.1.gz ] || fail "the manual page is still there after the removal"
+! known || fail "apt-get remove left kestrel known to dpkg: $(dpkg-query -W -f="\${db:Status-Status}" kestrel)"
+for file in $(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }'); do
+    [ ! -e "$file" ] || fail "$file is still there after the removal"
+done
 echo "installed with apt, ran from PATH, removed cleanly"
