@@ -43,7 +43,7 @@ std::string_view usage_text() {
 std::string version_text() {
     std::string text = "kestrel ";
     text += KESTREL_VERSION;
-    text += "\nA saver-line editor for TriBBS 3.xx boards, from the KESTREL developers.\n";
+    text += "\nA saver-line editor for TriBBS 3.xx, from the KESTREL developers; MIT licence.\n";
     return text;
 }
 

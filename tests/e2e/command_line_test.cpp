@@ -105,7 +105,7 @@ TEST_P(HelpAndVersion, GoToStandardOutputWithStatusZeroAndNoTerminal) {
     if (option == "-V" || option == "--version") {
         ASSERT_EQ(lines.size(), 2u) << run.text;
         EXPECT_EQ(lines[0], std::string("kestrel ") + KESTREL_VERSION);
-        EXPECT_FALSE(lines[1].empty());
+        EXPECT_NE(lines[1].find("MIT licence"), std::string::npos) << lines[1];  // the terms it comes under
         return;
     }
     ASSERT_GE(lines.size(), 4u) << run.text;

@@ -31,7 +31,9 @@ check_manual_page() {
     [ -z "$warnings" ] || fail "man warns about $page: $warnings"
     local rendered section
     rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS 'SCRIPTED USE' 'EXIT STATUS' ENVIRONMENT FILES NOTES EXAMPLES; do
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS 'SCRIPTED USE' 'EXIT STATUS' ENVIRONMENT FILES NOTES EXAMPLES \
+        COPYRIGHT; do
         grep -qx "$section" <<<"$rendered" || fail "no section $section in $page"
     done
+    tr -s '\n ' '  ' <<<"$rendered" | grep -q 'MIT licence' || fail "$page does not name its licence"
 }
