@@ -5,11 +5,7 @@
 set -euo pipefail
 source_dir=$1
 source "$(dirname "$0")/checks.sh"
-SKIP=77
-
-[ "${KESTREL_TEST_HOST_INSTALL:-}" = 1 ] ||
-    { echo "SKIP: installs on this machine only with KESTREL_TEST_HOST_INSTALL=1"; exit $SKIP; }
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit $SKIP; }
+require_host_install
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

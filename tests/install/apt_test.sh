@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
 # The package on this machine, as a sysop installs it: apt installs it, kestrel runs from PATH, man finds its
-# page, and apt removes it without a trace. It changes the machine, so it runs only when asked
-# (KESTREL_TEST_HOST_INSTALL=1, which scripts/test sets on CI); it needs root, and leaves alone a kestrel
-# installed by other means. Whichever way it ends, the package is gone and no file is left behind.
+# page, and apt removes it without a trace. Only when asked, as root (require_host_install); it leaves alone a
+# kestrel installed by other means. Whichever way it ends, the package is gone and no file is left behind.
 set -euo pipefail
 source_dir=$1
 package_dir=$2
 source "$(dirname "$0")/checks.sh"
-SKIP=77
-
-[ "${KESTREL_TEST_HOST_INSTALL:-}" = 1 ] ||
-    { echo "SKIP: installs on this machine only with KESTREL_TEST_HOST_INSTALL=1"; exit $SKIP; }
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit $SKIP; }
+require_host_install
 shopt -s nullglob
 debs=("$package_dir"/kestrel_*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "no single package in $package_dir"

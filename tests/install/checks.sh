@@ -1,9 +1,19 @@
-# Checks shared by the installation tests: a scripted run of an installed program on a stand-in board, and
-# the manual page read with every warning on. Sourced, with `source_dir` set to the project's root.
+# Checks shared by the installation tests: a scripted run of an installed program on a stand-in board, the
+# manual page read with every warning on, and when a test may install on this machine. Sourced, with
+# `source_dir` set to the project's root.
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+SKIP=77
+# Installing on this machine changes it: only when asked (KESTREL_TEST_HOST_INSTALL=1, which scripts/test sets
+# on CI), and as root; otherwise the test skips.
+require_host_install() {
+    [ "${KESTREL_TEST_HOST_INSTALL:-}" = 1 ] ||
+        { echo "SKIP: installs on this machine only with KESTREL_TEST_HOST_INSTALL=1"; exit $SKIP; }
+    [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit $SKIP; }
 }
 
 # Answers Q from a pipe with standard output in a file: status 0, the stored line and the outcome shown, and
