@@ -17,11 +17,11 @@ printf '#!/bin/sh\nexit 3\n' >"$root/usr/bin/kestrel"
 chmod 0755 "$root/usr/bin/kestrel"
 dpkg-deb --root-owner-group --build "$root" "$work/package/kestrel_0.0.1_all.deb" >/dev/null
 
-lock_files() { ls -A /run/lock /var/lib/dpkg | grep -i kestrel || true; }
+lock_files() { find /run/lock /var/lib/dpkg -maxdepth 1 -iname '*kestrel*' | sort; }
 locks_before=$(lock_files)
 status=0
 output=$(bash "$(dirname "$0")/apt_test.sh" "$source_dir" "$work/package" 2>&1) || status=$?
-[ "$status" -ne $SKIP ] || { echo "SKIP: $output"; exit $SKIP; }  # a kestrel installed by other means
+[ "$status" -ne "$SKIP" ] || { echo "SKIP: $output"; exit "$SKIP"; }  # a kestrel installed by other means
 [ "$status" -eq 1 ] || fail "status $status, not 1: $output"
 grep -q 'ended with status 3' <<<"$output" || fail "not the failing run: $output"
 state=$(dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null || true)

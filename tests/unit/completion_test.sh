@@ -5,7 +5,9 @@ set -uo pipefail
 completion=$1
 framework=/usr/share/bash-completion/bash_completion
 [ -r "$framework" ] || { echo "FAIL: no $framework (the package bash-completion)"; exit 1; }
+# shellcheck source=/dev/null  # bash-completion's framework, then the completion under test
 source "$framework"
+# shellcheck source=/dev/null
 source "$completion"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
