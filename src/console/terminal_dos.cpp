@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "console/bios_ticks.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "dos_runtime/dos.h"
@@ -156,10 +157,6 @@ std::uint16_t ticks_since(std::uint16_t begin) {
     return static_cast<std::uint16_t>(timer_ticks() - begin);
 }
 
-std::uint16_t ticks_for(int ms) {
-    return static_cast<std::uint16_t>((ms * 182L + 9999) / 10000);
-}
-
 // Puts back what start() changed, on every way out: the Ctrl-C and Ctrl-Break vectors (DOS itself restores
 // only the first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
 void restore() {
@@ -262,7 +259,7 @@ bool read_key(keys::Key& key, int wait_ms) {
     }
     const std::uint16_t begin = timer_ticks();
     while (!console_key(key)) {
-        if (wait_ms >= 0 && ticks_since(begin) >= ticks_for(wait_ms)) return true;
+        if (wait_ms >= 0 && ticks_since(begin) >= bios_ticks::ticks_for(wait_ms)) return true;
         idle();
     }
     return true;
@@ -277,7 +274,7 @@ void drop_input() {
 
 void pause_ms(int ms) {
     const std::uint16_t begin = timer_ticks();
-    while (ticks_since(begin) < ticks_for(ms))
+    while (ticks_since(begin) < bios_ticks::ticks_for(ms))
         idle();
 }
 
