@@ -382,12 +382,27 @@ class Keyboard : public DosRun, public ::testing::WithParamInterface<const char*
 
 TEST_P(Keyboard, ThroughDosBoxX) {
     Scenario scenario{.tail = "C:\\", .console_input = true};
-    scenario.presses = {"type hello world", "ctrl left", "ctrl end",      "key insert", "key home",
-                        "type my ",         "key end",   "key backspace", "key enter",  "wait 300",
-                        "ctrl-break",       "ctrl c",    "wait 300",      "type n",     "type bye",
-                        GetParam(),         "wait 500",  "type x"};
+    scenario.presses = {"type hello world",
+                        "ctrl left",
+                        "ctrl end",
+                        "key insert",
+                        "key home",
+                        "type my ",
+                        "key end",
+                        "key backspace",
+                        "key enter",
+                        "see 5 " + QUESTION,
+                        "ctrl-break",
+                        "ctrl c",
+                        "type n",
+                        "see 4 ",
+                        "type bye",
+                        GetParam(),
+                        "see 4 " + HIT_ANY_KEY,
+                        "type x"};
     const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
     const std::string prompt_row = overlay(NEW_PROMPT + "my hello", 1, NEW_PROMPT + "bye*Break*");
+    EXPECT_EQ(outcome.seen, (std::vector<std::string>{"Save Changes (Y/N/Q)?", "", HIT_ANY_KEY}));
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, prompt_row, HIT_ANY_KEY});
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_FALSE(outcome.key_left);
