@@ -205,18 +205,18 @@ std::uint16_t ticks_since(std::uint16_t begin) {
 }
 
 // Puts back what start() changed, on every way out, in the reverse order: the console device's mode (standard
-// input and output may share one entry), the Ctrl-C and Ctrl-Break vectors (DOS itself restores only the
-// first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
+// input and output may share one entry, so output's goes back first), the Ctrl-C and Ctrl-Break vectors (DOS
+// itself restores only the first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
 void restore() {
     if (!started) return;
     started = false;
-    bios_cursor(0x01, shape_at_start, 0);
     if (output_console) set_device_information(STANDARD_OUTPUT, saved_output_device);
     if (input_console) set_device_information(STANDARD_INPUT, saved_input_device);
     dos::set_vector(CTRL_C_VECTOR, saved_ctrl_c);
     dos::set_vector(BREAK_VECTOR, saved_break);
     dos::Registers r{.ax = ah(0x33, 0x01), .dx = saved_break_checking};
     dos::int21(r);
+    bios_cursor(0x01, shape_at_start, 0);
 }
 
 }  // namespace

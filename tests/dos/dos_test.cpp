@@ -534,7 +534,9 @@ TEST_F(DosRun, BreakKeyEndsTheReportsWait) {
     std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
     board.exe = drive / "D" / "BBS.EXE";
     Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
-    scenario.presses = {"see 5 " + QUESTION, "type y", "see 6 " + HIT_ANY_KEY, "ctrl-break"};
+    // The report drops what is typed during its short pause, which the screen does not show: the key comes
+    // well after it.
+    scenario.presses = {"see 5 " + QUESTION, "type y", "see 6 " + HIT_ANY_KEY, "wait 1500", "ctrl-break"};
     const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     ASSERT_EQ(outcome.seen.size(), 2u) << outcome.log;

@@ -200,7 +200,7 @@ async function main() {
 }
 
 // The emulator's own crash, whether thrown or only logged, is told apart from every other failure.
-const CRASH = /null function or function signature mismatch/;
+const CRASH = /null function or function signature mismatch|RuntimeError: unreachable/;
 let crashed = false;
 for (const name of ["log", "warn", "error"]) {
   const write = console[name];
