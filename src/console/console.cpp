@@ -11,6 +11,7 @@
 #include "console/line_editor.h"
 #include "console/presentation.h"
 #include "console/screen.h"
+#include "console/screen_size.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
 
@@ -114,7 +115,7 @@ TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
 }  // namespace
 
 void start() {
-    const terminal::Size size = terminal::start();
+    const terminal::Size size = screen_size::kept(terminal::start());
     started = true;
     the_screen = screen::make_screen(size.rows, size.cols);
 }

@@ -11,12 +11,13 @@
 //   ESC ESC not followed by [ or O          the first ESC is the Esc key, the second starts afresh
 //   ESC [ 200 ~ … ESC [ 201 ~               pasted text (bracketed paste): no key for the marks, pasted keys
 //                                           for its printable characters, nothing for its control bytes
-// Finals: A B C D H F arrows, Home, End; Z Shift-Tab; P Q R S F1-F4; ~ with a key number (1 Home, 2 Ins, 3
-// Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12, and rxvt's and the
-// Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~ with Ctrl, Shift,
-// Ctrl-Shift; CSI a-d Shift-arrows and SS3 a-d Ctrl-arrows (rxvt); SS3 M and j-y the keypad in application
-// mode. The terminal is kept in normal cursor-key mode, where plain arrows come as CSI A to D; SS3 A to D are
-// then the Ctrl-arrows, as PuTTY sends them.
+// Finals: A B C D H F arrows, Home, End; Z Shift-Tab; P Q R S F1-F4 (but a bare CSI P is Del); ~ with a key
+// number (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24
+// F12, and rxvt's and the Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~
+// with Ctrl, Shift, Ctrl-Shift; CSI a-d Shift-arrows and SS3 a-d Ctrl-arrows (rxvt); SS3 M and j-y the keypad
+// in application mode; st's and PuTTY SCO's editing functions as keys: CSI 4 h Ins, CSI P Del, CSI L Ins, CSI
+// J Ctrl-End, CSI K End, CSI 2 J Home, CSI 2 K Del, CSI 4 l Ins. The terminal is kept in normal cursor-key
+// mode, where plain arrows come as CSI A to D; SS3 A to D are then the Ctrl-arrows, as PuTTY sends them.
 #include "console/keys.h"
 
 #include <array>
@@ -130,6 +131,7 @@ Front utf8_character(std::string_view bytes);
 std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char final_byte);
 int parameter(std::string_view params, int index);
 std::optional<std::pair<unsigned char, int>> numbered_key(int number);
+std::optional<unsigned char> editing_function(std::string_view params, unsigned char final_byte);
 unsigned char lettered_key(unsigned char final_byte);
 Key with_modifiers(unsigned char scan, int modifiers);
 
@@ -248,6 +250,9 @@ std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char fi
     }
     if (ss3 && final_byte == 'M') return ordinary(ENTER);
     if (ss3 && final_byte >= 'j' && final_byte <= 'y') return ordinary(final_byte - 0x40);  // * + , - . / 0-9
+    if (!ss3) {
+        if (const auto key = editing_function(params, final_byte)) return extended(*key);
+    }
     // A number here is no key: ESC [ 24 ; 80 R is where the cursor is, not F3.
     if (number > 1) return std::nullopt;
     // rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3. In normal cursor-key mode an arrow after
@@ -293,6 +298,31 @@ std::optional<std::pair<unsigned char, int>> numbered_key(int number) {
     };
     for (const Numbered& key : NUMBERED) {
         if (key.number == number) return std::pair{key.scan, key.modifiers};
+    }
+    return std::nullopt;
+}
+
+// The editing keys that st, in its default keypad mode, and PuTTY's SCO mode send as the terminal's own
+// editing functions (insert mode, delete character, erase): the whole CSI, parameters and final, names the
+// key. Where a function key of another mode sends the same (SCO's F4 is ESC [ P), the editing key wins.
+std::optional<unsigned char> editing_function(std::string_view params, unsigned char final_byte) {
+    struct Editing {
+        std::string_view params;
+        unsigned char final_byte;
+        unsigned char scan;
+    };
+    constexpr Editing EDITING[] = {
+        {"4", 'h', SCAN_INSERT},   // st: Ins
+        {"4", 'l', SCAN_INSERT},   // st: Shift-Ins
+        {"", 'L', SCAN_INSERT},    // PuTTY SCO: Ins; st: Ctrl-Ins
+        {"", 'P', SCAN_DELETE},    // st: Del
+        {"2", 'K', SCAN_DELETE},   // st: Shift-Del
+        {"2", 'J', SCAN_HOME},     // st: Shift-Home
+        {"", 'K', SCAN_END},       // st: Shift-End
+        {"", 'J', SCAN_CTRL_END},  // st: Ctrl-End
+    };
+    for (const Editing& key : EDITING) {
+        if (key.params == params && key.final_byte == final_byte) return key.scan;
     }
     return std::nullopt;
 }

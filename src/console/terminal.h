@@ -16,7 +16,8 @@ struct Size {
     int cols = 80;
 };
 
-// Raw input, hidden cursor, restore registered for every way out. Returns the screen size. A terminal that
+// Raw input, hidden cursor, restore registered for every way out. Returns the screen's size as the system
+// tells it, 0 for a side it does not know; the console keeps what it can draw (screen_size). A terminal that
 // the screen would be drawn on but that cannot place the cursor ends the program, status 2, with a line on
 // standard error.
 Size start();

@@ -1,11 +1,19 @@
 // The console on DOS: each frame's runs written straight into video memory with the screen's usual attribute,
 // the cursor placed and shaped through the video BIOS, the bell rung by the BIOS (DOS's standard output may
-// be a file). Keys come through DOS, so that standard input can be redirected: from the console as the PC
-// gives them (a byte, or 0 and the scan code), from a file or device byte by byte in the same forms. While it
+// be a file). Keys from the console come from the keyboard BIOS as the PC gives them (a byte, or 0 and the
+// scan code); a redirected standard input is read through DOS, byte by byte in the same forms. While it
 // waits for a key the program gives its time slice back to a multitasker or to DOSBox.
+//
+// Ctrl-C and Ctrl-Break are keys of the dialogue, and DOS must never see them: it would write "^C", end the
+// program, or leave a key for its prompt. So for the run DOS's own Ctrl-C checking is off, the console
+// device is in raw mode (no check on its reads and writes), the keys never pass through DOS's console input,
+// and the Ctrl-C and Ctrl-Break handlers only note the key. One Ctrl-Break arrives twice, as the BIOS's
+// call of INT 1Bh and as a 0000h entry in the keyboard buffer: the two are taken as one key, and the
+// BIOS's Ctrl-Break flag is cleared, so that nothing is left for DOS to find at the end.
 #include <cstdint>
 #include <cstdlib>
 
+#include "console/bios_ticks.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "dos_runtime/dos.h"
@@ -42,6 +50,9 @@ std::uint16_t block = 0x0007;
 std::uint16_t shape_at_start = 0x0607;
 Size size;
 
+constexpr std::uint16_t DEVICE = 0x80;  // IOCTL 4400h's bits: a character device,
+constexpr std::uint16_t RAW = 0x20;     // in raw mode
+
 dos::Vector saved_ctrl_c;
 dos::Vector saved_break;
 std::uint8_t saved_break_checking = 0;
@@ -51,11 +62,26 @@ bool input_console = true;
 bool output_console = true;
 bool input_ended = false;
 
-// IOCTL 4400h: the handle is a character device and the console's input (bit 0) or output (bit 1) side.
-bool is_console(std::uint16_t handle, std::uint16_t side) {
+// The device information of standard input and output as they were, when they are the console.
+std::uint16_t saved_input_device = 0;
+std::uint16_t saved_output_device = 0;
+
+// IOCTL 4400h: the handle's device information; 0 for a file or on an error.
+std::uint16_t device_information(std::uint16_t handle) {
     dos::Registers r{.ax = ah(0x44, 0x00), .bx = handle};
-    if (dos::int21(r)) return false;
-    return (r.dx & 0x80) != 0 && (r.dx & side) != 0;
+    if (dos::int21(r)) return 0;
+    return r.dx;
+}
+
+// The handle is a character device and the console's input (bit 0) or output (bit 1) side.
+bool is_console(std::uint16_t device, std::uint16_t side) {
+    return (device & DEVICE) != 0 && (device & side) != 0;
+}
+
+// IOCTL 4401h: sets the device information (its high byte must be 0).
+void set_device_information(std::uint16_t handle, std::uint16_t device) {
+    dos::Registers r{.ax = ah(0x44, 0x01), .bx = handle, .dx = static_cast<std::uint16_t>(device & 0xFF)};
+    dos::int21(r);
 }
 
 void bios_cursor(std::uint8_t function, std::uint16_t cx, std::uint16_t dx) {
@@ -79,14 +105,37 @@ void idle() {
     asm volatile("int $0x2f\n\tint $0x28" : "+a"(ax) : : "memory", "cc", "bx", "cx", "dx", "si", "di");
 }
 
-// One byte from the console without echo and without DOS's Ctrl-C check (function 06h); false when no key
-// waits.
-bool console_byte(unsigned char& byte) {
-    std::uint16_t ax = ah(0x06);
+// The keyboard BIOS's next key without taking it (INT 16h function 01h): the scan code in the high byte, the
+// character in the low one; false when none waits.
+bool bios_key_waiting(std::uint16_t& key) {
+    std::uint16_t ax = ah(0x01);
     bool none;
-    asm volatile("int $0x21" : "+a"(ax), "=@ccz"(none) : "d"(0xFF) : "memory");
-    byte = static_cast<unsigned char>(ax & 0xFF);
+    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+    key = ax;
     return !none;
+}
+
+// Takes the key that waits (function 00h).
+std::uint16_t bios_key() {
+    std::uint16_t ax = ah(0x00);
+    asm volatile("int $0x16" : "+a"(ax) : : "memory", "cc");
+    return ax;
+}
+
+constexpr std::uint16_t BREAK_ENTRY = 0x0000;  // the keyboard buffer's entry for Ctrl-Break
+
+// Clears bit 7 of 40:71h, which the BIOS sets at each Ctrl-Break and DOS or its shell may read.
+void clear_bios_break_flag() {
+    asm volatile("mov %0, %%fs\n\tandb $0x7F, %%fs:0x71" : : "r"(BIOS_DATA) : "memory", "cc");
+}
+
+// A Ctrl-Break taken: its second copy, the buffer's entry or the handler's note, is dropped with it.
+keys::Key break_taken() {
+    kestrel_break_seen = 0;
+    clear_bios_break_flag();
+    std::uint16_t waiting = 0;
+    if (bios_key_waiting(waiting) && waiting == BREAK_ENTRY) bios_key();
+    return keys::extended(keys::SCAN_BREAK);
 }
 
 // One byte of a redirected standard input (function 3Fh); false at its end.
@@ -96,27 +145,26 @@ bool input_byte(unsigned char& byte) {
 }
 
 bool console_key(keys::Key& key) {
-    unsigned char byte = 0;
-    if (console_byte(byte)) {
-        if (byte != 0) {
-            key = keys::ordinary(byte);
+    // The handler's note first: a Ctrl-Break whose buffer entry came meanwhile is then still one key.
+    if (kestrel_break_seen != 0) {
+        key = break_taken();
+        return true;
+    }
+    std::uint16_t waiting = 0;
+    if (bios_key_waiting(waiting)) {
+        const std::uint16_t entry = bios_key();
+        if (entry == BREAK_ENTRY) {
+            key = break_taken();
             return true;
         }
-        // The second half of an extended key follows at once.
-        unsigned char scan = 0;
-        while (!console_byte(scan)) {
-        }
-        // The BIOS puts 0 and 0 for Ctrl-Break after calling INT 1Bh: that is the key itself.
-        if (scan == keys::SCAN_BREAK) kestrel_break_seen = 0;
-        key = keys::extended(scan);
+        const auto character = static_cast<unsigned char>(entry & 0xFF);
+        const auto scan = static_cast<unsigned char>(entry >> 8);
+        // Character 0, or E0h with a scan code (the grey keys of an enhanced keyboard): an extended key.
+        key = character == 0 || (character == 0xE0 && scan != 0) ? keys::extended(scan)
+                                                                 : keys::ordinary(character);
         return true;
     }
-    // Keys that DOS or the BIOS took for itself before they reached the buffer.
-    if (kestrel_break_seen != 0) {
-        kestrel_break_seen = 0;
-        key = keys::extended(keys::SCAN_BREAK);
-        return true;
-    }
+    // A Ctrl-C that DOS took for itself before it reached the program.
     if (kestrel_ctrl_c_seen != 0) {
         kestrel_ctrl_c_seen = 0;
         key = keys::ordinary(keys::CTRL_C);
@@ -156,20 +204,19 @@ std::uint16_t ticks_since(std::uint16_t begin) {
     return static_cast<std::uint16_t>(timer_ticks() - begin);
 }
 
-std::uint16_t ticks_for(int ms) {
-    return static_cast<std::uint16_t>((ms * 182L + 9999) / 10000);
-}
-
-// Puts back what start() changed, on every way out: the Ctrl-C and Ctrl-Break vectors (DOS itself restores
-// only the first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
+// Puts back what start() changed, on every way out, in the reverse order: the console device's mode (standard
+// input and output may share one entry, so output's goes back first), the Ctrl-C and Ctrl-Break vectors (DOS
+// itself restores only the first from the PSP), DOS's Ctrl-C checking, and the cursor's shape.
 void restore() {
     if (!started) return;
     started = false;
-    bios_cursor(0x01, shape_at_start, 0);
+    if (output_console) set_device_information(STANDARD_OUTPUT, saved_output_device);
+    if (input_console) set_device_information(STANDARD_INPUT, saved_input_device);
     dos::set_vector(CTRL_C_VECTOR, saved_ctrl_c);
     dos::set_vector(BREAK_VECTOR, saved_break);
     dos::Registers r{.ax = ah(0x33, 0x01), .dx = saved_break_checking};
     dos::int21(r);
+    bios_cursor(0x01, shape_at_start, 0);
 }
 
 }  // namespace
@@ -190,11 +237,13 @@ Size start() {
     dos::int10(r);
     shape_at_start = r.cx;
 
-    input_console = is_console(STANDARD_INPUT, 0x01);
-    output_console = is_console(STANDARD_OUTPUT, 0x02);
+    saved_input_device = device_information(STANDARD_INPUT);
+    saved_output_device = device_information(STANDARD_OUTPUT);
+    input_console = is_console(saved_input_device, 0x01);
+    output_console = is_console(saved_output_device, 0x02);
 
-    // Ctrl-C is a key of the dialogue: DOS's own check is turned off for the run, and the handlers keep
-    // DOS and the BIOS from ending the program.
+    // Ctrl-C is a key of the dialogue: DOS's own check is turned off for the run, the console is raw, and
+    // the handlers keep DOS and the BIOS from ending the program.
     r = {.ax = ah(0x33, 0x00)};
     dos::int21(r);
     saved_break_checking = static_cast<std::uint8_t>(r.dx & 0xFF);
@@ -204,6 +253,8 @@ Size start() {
     saved_break = dos::get_vector(BREAK_VECTOR);
     dos::set_vector(CTRL_C_VECTOR, dos::vector_to(kestrel_ctrl_c_handler));
     dos::set_vector(BREAK_VECTOR, dos::vector_to(kestrel_break_handler));
+    if (input_console) set_device_information(STANDARD_INPUT, saved_input_device | RAW);
+    if (output_console) set_device_information(STANDARD_OUTPUT, device_information(STANDARD_OUTPUT) | RAW);
     started = true;
     std::atexit(restore);
 
@@ -262,7 +313,7 @@ bool read_key(keys::Key& key, int wait_ms) {
     }
     const std::uint16_t begin = timer_ticks();
     while (!console_key(key)) {
-        if (wait_ms >= 0 && ticks_since(begin) >= ticks_for(wait_ms)) return true;
+        if (wait_ms >= 0 && ticks_since(begin) >= bios_ticks::ticks_for(wait_ms)) return true;
         idle();
     }
     return true;
@@ -277,7 +328,7 @@ void drop_input() {
 
 void pause_ms(int ms) {
     const std::uint16_t begin = timer_ticks();
-    while (ticks_since(begin) < ticks_for(ms))
+    while (ticks_since(begin) < bios_ticks::ticks_for(ms))
         idle();
 }
 

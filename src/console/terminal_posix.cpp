@@ -35,10 +35,6 @@ constexpr int CANNOT_DRAW_STATUS = 2;
 // wait, which then ends to draw the screen anew.
 constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
-// The largest screen the program keeps; a terminal that claims more is drawn in its top left corner.
-constexpr int MAX_ROWS = 256;
-constexpr int MAX_COLS = 512;
-
 bool input_tty = false;
 bool output_tty = false;
 int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
@@ -227,16 +223,11 @@ void enter_raw_mode() {
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode) == 0) raw_mode_on = true;
 }
 
-// The terminal's size: a side it does not know (0) is the DOS screen's, and no side is larger than the
-// program keeps.
+// The terminal's size as it tells it, 0 for a side it does not know.
 Size read_size() {
     winsize ws{};
     if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) return Size{};
-    Size size;
-    if (ws.ws_row != 0) size.rows = std::min<int>(ws.ws_row, MAX_ROWS);
-    if (ws.ws_col != 0) size.cols = std::min<int>(ws.ws_col, MAX_COLS);
-    if (size.rows < 2) return Size{};
-    return size;
+    return Size{ws.ws_row, ws.ws_col};
 }
 
 // A descriptor 0, 1 or 2 that is closed would be the number of the next file opened, BBS.EXE among them, and

@@ -1,7 +1,7 @@
 // The console on Windows, through the classic console API: the runs of each frame the console presents
 // written as glyphs at their place, the cursor placed and shown through the console's own calls, keys read as
-// input records and turned into the PC's key codes. The virtual-terminal mode is never used, so no escape
-// sequence is sent.
+// input records, every record that waits at once, and handed to the core's mapping and paste rule. The
+// virtual-terminal mode is never used, so no escape sequence is sent.
 //
 // Ctrl-C is a key here, as on the DOS console: processed input is off, and a control handler keeps the
 // program alive and passes Ctrl-C on as the key (some consoles still raise it as an event) and Ctrl-Break as
@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,8 @@
 #include "console/byte_keys.h"
 #include "console/cp437.h"
 #include "console/encoding.h"
+#include "console/key_records.h"
+#include "console/record_paste.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
 
@@ -35,10 +36,6 @@ using keys::Key;
 // The PC speaker's bell, as the DOS console sounded it.
 constexpr DWORD BELL_HZ = 800;
 constexpr DWORD BELL_MS = 200;
-
-// The largest screen the program keeps; a larger window shows it in its top left corner.
-constexpr int MAX_ROWS = 256;
-constexpr int MAX_COLS = 512;
 
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
@@ -63,7 +60,6 @@ std::deque<Key> console_keys;
 std::atomic<int> ctrl_c_events{0};
 std::atomic<int> break_events{0};
 HANDLE control_event = nullptr;  // set by the control handler, so a wait for a key wakes
-bool after_high_surrogate = false;
 
 // Bytes from a redirected standard input, read by a thread of their own so that a wait can time out.
 byte_keys::Input redirected;
@@ -148,10 +144,7 @@ int window_cols(const SMALL_RECT& window) {
 
 Size read_size() {
     const SMALL_RECT window = console_window();
-    const int rows = window_rows(window);
-    const int cols = window_cols(window);
-    if (rows >= 2 && cols >= 1) return Size{std::min(rows, MAX_ROWS), std::min(cols, MAX_COLS)};
-    return Size{};
+    return Size{window_rows(window), window_cols(window)};
 }
 
 void erase_window(const SMALL_RECT& window, int cols) {
@@ -196,93 +189,54 @@ void show_console_cursor(bool visible, presentation::CursorShape shape) {
     cursor_shape = shape;
 }
 
-// The PC's codes for a key that gives no character: plain, and with Shift, Ctrl or Alt (Alt before Ctrl
-// before Shift, as the PC keyboard takes them). The cursor keys have a Ctrl form only.
-struct ExtendedKey {
-    WORD virtual_key;
-    unsigned char plain, shift, ctrl, alt;
-};
+// The virtual keys and control-key bits that the mapping names are the console's own.
+static_assert(key_records::virtual_key::TAB == VK_TAB && key_records::virtual_key::ALT == VK_MENU &&
+              key_records::virtual_key::ESCAPE == VK_ESCAPE &&
+              key_records::virtual_key::PAGE_UP == VK_PRIOR &&
+              key_records::virtual_key::PAGE_DOWN == VK_NEXT && key_records::virtual_key::END == VK_END &&
+              key_records::virtual_key::HOME == VK_HOME && key_records::virtual_key::LEFT == VK_LEFT &&
+              key_records::virtual_key::UP == VK_UP && key_records::virtual_key::RIGHT == VK_RIGHT &&
+              key_records::virtual_key::DOWN == VK_DOWN && key_records::virtual_key::INSERT == VK_INSERT &&
+              key_records::virtual_key::DEL == VK_DELETE && key_records::virtual_key::F1 == VK_F1 &&
+              key_records::virtual_key::F10 == VK_F10 && key_records::virtual_key::F11 == VK_F11 &&
+              key_records::virtual_key::F12 == VK_F12);
+static_assert(key_records::control_key::RIGHT_ALT == RIGHT_ALT_PRESSED &&
+              key_records::control_key::LEFT_ALT == LEFT_ALT_PRESSED &&
+              key_records::control_key::RIGHT_CTRL == RIGHT_CTRL_PRESSED &&
+              key_records::control_key::LEFT_CTRL == LEFT_CTRL_PRESSED &&
+              key_records::control_key::SHIFT == SHIFT_PRESSED);
 
-constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {VK_UP, keys::SCAN_UP, keys::SCAN_UP, keys::SCAN_CTRL_UP, keys::SCAN_UP},
-    {VK_DOWN, keys::SCAN_DOWN, keys::SCAN_DOWN, keys::SCAN_CTRL_DOWN, keys::SCAN_DOWN},
-    {VK_LEFT, keys::SCAN_LEFT, keys::SCAN_LEFT, keys::SCAN_CTRL_LEFT, keys::SCAN_LEFT},
-    {VK_RIGHT, keys::SCAN_RIGHT, keys::SCAN_RIGHT, keys::SCAN_CTRL_RIGHT, keys::SCAN_RIGHT},
-    {VK_HOME, keys::SCAN_HOME, keys::SCAN_HOME, keys::SCAN_CTRL_HOME, keys::SCAN_HOME},
-    {VK_END, keys::SCAN_END, keys::SCAN_END, keys::SCAN_CTRL_END, keys::SCAN_END},
-    {VK_PRIOR, keys::SCAN_PAGE_UP, keys::SCAN_PAGE_UP, keys::SCAN_CTRL_PAGE_UP, keys::SCAN_PAGE_UP},
-    {VK_NEXT, keys::SCAN_PAGE_DOWN, keys::SCAN_PAGE_DOWN, keys::SCAN_CTRL_PAGE_DOWN, keys::SCAN_PAGE_DOWN},
-    {VK_INSERT, keys::SCAN_INSERT, keys::SCAN_INSERT, keys::SCAN_CTRL_INSERT, keys::SCAN_INSERT},
-    {VK_DELETE, keys::SCAN_DELETE, keys::SCAN_DELETE, keys::SCAN_CTRL_DELETE, keys::SCAN_DELETE},
-    {VK_F11, keys::SCAN_F11, keys::SCAN_SHIFT_F11, keys::SCAN_CTRL_F11, keys::SCAN_ALT_F11},
-    {VK_F12, keys::SCAN_F12, keys::SCAN_SHIFT_F12, keys::SCAN_CTRL_F12, keys::SCAN_ALT_F12},
-};
+key_records::Mapping mapping;
 
-constexpr DWORD ALT_KEYS = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
-constexpr DWORD CTRL_KEYS = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-
-unsigned char with_modifiers(const ExtendedKey& key, DWORD state) {
-    if (state & ALT_KEYS) return key.alt;
-    if (state & CTRL_KEYS) return key.ctrl;
-    if (state & SHIFT_PRESSED) return key.shift;
-    return key.plain;
+// The records read together: a resize asks for a repaint, the key records go to the mapping and the paste
+// rule as one batch.
+void take_records(const std::vector<INPUT_RECORD>& records) {
+    std::vector<key_records::KeyRecord> key_events;
+    for (const INPUT_RECORD& record : records) {
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) repaint = true;
+        if (record.EventType != KEY_EVENT) continue;
+        const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+        key_events.push_back({.key_down = event.bKeyDown != FALSE,
+                              .repeat_count = event.wRepeatCount,
+                              .virtual_key = event.wVirtualKeyCode,
+                              .unit = static_cast<char16_t>(event.uChar.UnicodeChar),
+                              .control_state = event.dwControlKeyState});
+    }
+    for (Key& key : record_paste::keys_of(mapping, key_events))
+        console_keys.push_back(std::move(key));
 }
 
-// The key of one key press, if it gives one.
-std::optional<Key> pc_key(const KEY_EVENT_RECORD& event) {
-    const WORD vk = event.wVirtualKeyCode;
-    const DWORD state = event.dwControlKeyState;
-    const wchar_t unit = event.uChar.UnicodeChar;
-    if (vk >= VK_F1 && vk <= VK_F10) {
-        // F2 to F10 follow F1 in each of its four forms.
-        constexpr ExtendedKey F1{VK_F1, keys::SCAN_F1, keys::SCAN_SHIFT_F1, keys::SCAN_CTRL_F1,
-                                 keys::SCAN_ALT_F1};
-        return keys::extended(static_cast<unsigned char>(with_modifiers(F1, state) + (vk - VK_F1)));
-    }
-    for (const ExtendedKey& key : EXTENDED_KEYS) {
-        if (key.virtual_key == vk) return keys::extended(with_modifiers(key, state));
-    }
-    if (vk == VK_TAB && (state & SHIFT_PRESSED)) return keys::extended(keys::SCAN_SHIFT_TAB);
-    // Some consoles give Esc no character.
-    if (vk == VK_ESCAPE) return keys::ordinary(keys::ESC);
-    if (unit == 0) return std::nullopt;  // Shift, Ctrl, Alt, Caps Lock and their kin
-    // A character typed with Alt (AltGr, which is Ctrl and Alt together, types as usual) is no key here,
-    // as with a terminal's ESC prefix.
-    if ((state & ALT_KEYS) && !(state & CTRL_KEYS)) return std::nullopt;
-    if (unit == 127) return keys::ordinary(keys::BACKSPACE);
-    if (unit < 32) return keys::ordinary(static_cast<unsigned char>(unit));
-    // Code page 437 has no character outside the basic plane; the second half of the pair is dropped.
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        after_high_surrogate = true;
-        return keys::extended(keys::SCAN_UNMAPPED);
-    }
-    const auto byte = cp437::from_unicode(unit);
-    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
-    if (!byte || *byte < 32) return keys::extended(keys::SCAN_UNMAPPED);
-    return keys::ordinary(*byte);
-}
-
-void take_record(const INPUT_RECORD& record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        repaint = true;
-        return;
-    }
-    if (record.EventType != KEY_EVENT) return;
-    const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
-    const wchar_t unit = event.uChar.UnicodeChar;
-    if (after_high_surrogate && unit >= 0xDC00 && unit <= 0xDFFF) {
-        if (event.bKeyDown) after_high_surrogate = false;
-        return;
-    }
-    // A character composed on the numeric pad with Alt arrives as Alt is let go.
-    const bool composed = !event.bKeyDown && event.wVirtualKeyCode == VK_MENU && unit != 0;
-    if (!event.bKeyDown && !composed) return;
-    KEY_EVENT_RECORD pressed = event;
-    if (composed) pressed.dwControlKeyState &= ~ALT_KEYS;
-    const std::optional<Key> key = pc_key(pressed);
-    if (!key) return;
-    for (WORD repeat = 0; repeat < std::max<WORD>(event.wRepeatCount, 1); ++repeat)
-        console_keys.push_back(*key);
+// Every record waiting in the console's input; false on a read error.
+bool read_waiting_records(std::vector<INPUT_RECORD>& records) {
+    DWORD waiting = 0;
+    do {
+        INPUT_RECORD batch[64];
+        DWORD count = 0;
+        if (!ReadConsoleInputW(input, batch, 64, &count)) return false;
+        records.insert(records.end(), batch, batch + count);
+        if (!GetNumberOfConsoleInputEvents(input, &waiting)) waiting = 0;
+    } while (waiting > 0);
+    return true;
 }
 
 void take_control_events() {
@@ -316,11 +270,9 @@ bool read_console_key(Key& key, int wait_ms) {
             return true;
         }
         if (ready == WAIT_OBJECT_0) {
-            INPUT_RECORD records[64];
-            DWORD count = 0;
-            if (!ReadConsoleInputW(input, records, 64, &count)) return false;
-            for (DWORD i = 0; i < count; ++i)
-                take_record(records[i]);
+            std::vector<INPUT_RECORD> records;
+            if (!read_waiting_records(records)) return false;
+            take_records(records);
             // The wait ends so that the console can answer the resize with the whole screen.
             if (repaint && console_keys.empty()) {
                 key.clear();

@@ -54,6 +54,8 @@ std::string run_bat(const Scenario& scenario) {
     std::vector<std::string> lines = {"@ECHO OFF"};
     if (!scenario.setup.empty()) lines.push_back(scenario.setup);
     // The vectors and a cursor shape of the dump's own, as KESTREL finds them.
+    // The font by which the DOSBox-X driver reads the running screen.
+    if (!scenario.presses.empty()) lines.push_back("DUMP FONT");
     lines.push_back("DUMP SHAPE");
     lines.push_back("REN SCREEN.DAT BEFORE.DAT");
     lines.push_back("ECHO X> STARTED.TXT");
@@ -254,6 +256,9 @@ Outcome run(const fs::path& drive, const Scenario& scenario, Emulator emulator) 
     const std::string status = read_file(drive / "STATUS.TXT");
     if (!status.empty()) outcome.status = std::atoi(status.c_str());
     outcome.output = read_file(drive / "OUT.TXT");
+    std::istringstream seen(read_file(drive / "SEEN.TXT"));
+    for (std::string row; std::getline(seen, row);)
+        outcome.seen.push_back(row);
     return outcome;
 }
 

@@ -22,7 +22,8 @@ struct Scenario {
     bool console_input = false;       // no redirection: keys only through `presses` (DOSBox-X)
     bool output_to_file = false;      // standard output into OUT.TXT
     // DOSBox-X's keyboard, one step a line: "type TEXT", "key NAME" (enter, left, insert, ...), "ctrl
-    // LETTER", "ctrl-break", "wait MS".
+    // LETTER", "ctrl-break", "wait MS", and "see ROW TEXT", which waits until the running screen's row ROW
+    // reads TEXT (trailing blanks aside) and records the row as it then read in `seen`.
     std::vector<std::string> presses = {};
     std::string processor = {};       // DOSBox-X's cputype, "8086" or "286"; empty: a Pentium
     std::string setup = {};           // a batch line run first, such as VER SET 3 10 or MODE CON LINES=50
@@ -47,7 +48,8 @@ struct Outcome {
     int ticks = 0;          // BIOS clock ticks (18.2 a second) from the batch's start to the run's end
     int status = -1;        // ERRORLEVEL: 0, 1, 2 or 255, -1 when none of these
     std::string output;     // OUT.TXT, when standard output went there
-    std::string log;        // what the emulator said, for a failure's message
+    std::vector<std::string> seen;  // the rows that the "see" steps read, trailing blanks cut
+    std::string log;                // what the emulator said, for a failure's message
 };
 
 // A fresh folder for drive C:, with KESTREL.COM, DUMP.COM and CRIT.COM in it. Removed by remove_drive.

@@ -382,12 +382,27 @@ class Keyboard : public DosRun, public ::testing::WithParamInterface<const char*
 
 TEST_P(Keyboard, ThroughDosBoxX) {
     Scenario scenario{.tail = "C:\\", .console_input = true};
-    scenario.presses = {"type hello world", "ctrl left", "ctrl end",      "key insert", "key home",
-                        "type my ",         "key end",   "key backspace", "key enter",  "wait 300",
-                        "ctrl-break",       "ctrl c",    "wait 300",      "type n",     "type bye",
-                        GetParam(),         "wait 500",  "type x"};
+    scenario.presses = {"type hello world",
+                        "ctrl left",
+                        "ctrl end",
+                        "key insert",
+                        "key home",
+                        "type my ",
+                        "key end",
+                        "key backspace",
+                        "key enter",
+                        "see 5 " + QUESTION,
+                        "ctrl-break",
+                        "ctrl c",
+                        "type n",
+                        "see 4 ",
+                        "type bye",
+                        GetParam(),
+                        "see 4 " + HIT_ANY_KEY,
+                        "type x"};
     const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
     const std::string prompt_row = overlay(NEW_PROMPT + "my hello", 1, NEW_PROMPT + "bye*Break*");
+    EXPECT_EQ(outcome.seen, (std::vector<std::string>{"Save Changes (Y/N/Q)?", "", HIT_ANY_KEY}));
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, prompt_row, HIT_ANY_KEY});
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_FALSE(outcome.key_left);
@@ -401,6 +416,143 @@ INSTANTIATE_TEST_SUITE_P(BreakAtThePrompt, Keyboard, ::testing::Values("ctrl c",
                          [](const auto& info) {
                              return std::string(info.param) == "ctrl c" ? "CtrlC" : "CtrlBreak";
                          });
+
+// The rows of the screen after the run that hold "^C", for a failure's message. After a Ctrl-Break,
+// DOSBox-X's own shell writes one "^C" line when the program has ended, whatever the program did;
+// `emulators_own` allows that one line, and only on the row right below the program's last row, `after_row`.
+std::vector<int> rows_with_ctrl_c(const Outcome& outcome, bool emulators_own, int after_row) {
+    std::vector<int> found;
+    for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
+        const std::string& row = outcome.rows[i];
+        if (row.find("^C") == std::string::npos) continue;
+        const int number = static_cast<int>(i) + 1;
+        if (emulators_own && number == after_row + 1 && row.substr(0, row.find_last_not_of(' ') + 1) == "^C")
+            continue;
+        found.push_back(number);
+    }
+    return found;
+}
+
+struct BreakCase {
+    const char* name;
+    const char* tail;    // what brings the typed line
+    int row;             // the typed line's row
+    std::string prompt;  // and its text before the typing
+    const char* key;     // the break key
+};
+
+// Ctrl-C and Ctrl-Break at a typed line, through DOSBox-X's keyboard: while the program still runs,
+// "*Break*" after what was typed and the key wait on the next row; one key ends the run with ERRORLEVEL 0,
+// and is taken: no "^C" from DOS, and nothing left in the keyboard buffer for the DOS prompt.
+class BreakAtATypedLine : public DosRun, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(BreakAtATypedLine, WaitsForOneKeyAndLeavesNothingForDos) {
+    const BreakCase& param = GetParam();
+    const bool break_key = std::string(param.key) == "ctrl-break";
+    const std::string typed = overlay(param.row == 1 ? BANNER : "", 1, param.prompt + "abc");
+    const std::string broken = overlay(param.row == 1 ? BANNER : "", 1, param.prompt + "abc*Break*");
+    Scenario scenario{.tail = param.tail, .console_input = true};
+    scenario.presses = {"type abc",
+                        "see " + std::to_string(param.row) + " " + typed,
+                        param.key,
+                        "see " + std::to_string(param.row + 1) + " " + HIT_ANY_KEY,
+                        "see " + std::to_string(param.row) + " " + broken,
+                        "type x"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.seen.size(), 3u) << outcome.log;
+    EXPECT_EQ(outcome.seen[0], typed);
+    EXPECT_EQ(outcome.seen[1], HIT_ANY_KEY) << "the key wait, while the program runs";
+    EXPECT_EQ(outcome.seen[2], broken);
+    EXPECT_EQ(outcome.rows[param.row - 1].substr(0, broken.size()), broken) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.rows[param.row].substr(0, HIT_ANY_KEY.size()), HIT_ANY_KEY) << dos_test::show(outcome);
+    EXPECT_EQ(rows_with_ctrl_c(outcome, break_key, param.row + 1), std::vector<int>{})
+        << dos_test::show(outcome);
+    EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
+    EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DosBoxX, BreakAtATypedLine,
+    ::testing::Values(BreakCase{"DirectoryPromptCtrlBreak", "", 1, DIRECTORY_PROMPT, "ctrl-break"},
+                      BreakCase{"DirectoryPromptCtrlC", "", 1, DIRECTORY_PROMPT, "ctrl c"},
+                      BreakCase{"NewLinePromptCtrlBreak", "C:\\", 3, NEW_PROMPT, "ctrl-break"},
+                      BreakCase{"NewLinePromptCtrlC", "C:\\", 3, NEW_PROMPT, "ctrl c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At the question Ctrl-C and Ctrl-Break do nothing, and DOS sees neither: Y then writes the field and the
+// credits follow, with no "^C" on any row but the emulator's own after the end.
+TEST_F(DosRun, BreakKeysAtTheQuestionLeaveNoTrace) {
+    Scenario scenario{.tail = "C:\\ HELLO", .console_input = true};
+    scenario.presses = {"see 5 " + QUESTION, "ctrl c", "ctrl-break", "ctrl c", "type y", "see 4 " + CHANGED};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.seen.size(), 2u) << outcome.log;
+    EXPECT_EQ(outcome.seen[1], CHANGED);
+    const std::vector<std::string> credits = {BANNER,    OLD_LABEL + STORED, "",       CHANGED,
+                                              CREDITS_1, CREDITS_2,          CREDITS_3};
+    for (std::size_t i = 0; i < credits.size(); ++i) {
+        std::string expected = credits[i];
+        expected.resize(outcome.rows[i].size(), ' ');
+        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
+    }
+    EXPECT_EQ(rows_with_ctrl_c(outcome, true, 7), std::vector<int>{}) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+    testing::expect_field(board, fit("HELLO"));
+}
+
+// The key waits that any key ends, the help screen's and the report's, Ctrl-Break ends too. The help screen
+// goes on to the directory prompt, where Ctrl-C then breaks off the run.
+TEST_F(DosRun, BreakKeyEndsTheHelpScreensWait) {
+    Scenario scenario{.tail = "?", .console_input = true};
+    scenario.presses = {"see 11 Press any key to continue...",
+                        "ctrl-break",
+                        "see 1 " + overlay(BANNER, 1, DIRECTORY_PROMPT),
+                        "type d",
+                        "see 1 " + overlay(BANNER, 1, DIRECTORY_PROMPT + "d"),
+                        "ctrl c",
+                        "see 2 " + HIT_ANY_KEY,
+                        "type x"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.seen.size(), 4u) << outcome.log;
+    EXPECT_EQ(outcome.seen[1], overlay(BANNER, 1, DIRECTORY_PROMPT)) << "the help screen's wait ended";
+    EXPECT_EQ(outcome.seen[3], HIT_ANY_KEY);
+    EXPECT_EQ(rows_with_ctrl_c(outcome, true, 2), std::vector<int>{}) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+}
+
+// On a read-only board the report's key wait, ended by Ctrl-Break, ends the run with ERRORLEVEL 255.
+TEST_F(DosRun, BreakKeyEndsTheReportsWait) {
+    std::filesystem::create_directory(drive / "D");
+    std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
+    board.exe = drive / "D" / "BBS.EXE";
+    Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
+    // The report drops what is typed during its short pause, which the screen does not show: the key comes
+    // well after it.
+    scenario.presses = {"see 5 " + QUESTION, "type y", "see 6 " + HIT_ANY_KEY, "wait 1500", "ctrl-break"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.seen.size(), 2u) << outcome.log;
+    EXPECT_EQ(outcome.seen[1], HIT_ANY_KEY);
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::string expected =
+            std::vector<std::string>{BANNER, OLD_LABEL + STORED, "", REPORT, "", HIT_ANY_KEY}[i];
+        expected.resize(outcome.rows[i].size(), ' ');
+        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
+    }
+    EXPECT_EQ(rows_with_ctrl_c(outcome, true, 6), std::vector<int>{}) << dos_test::show(outcome);
+    EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
+    EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+    testing::expect_unchanged(board);
+}
 
 }  // namespace
 }  // namespace kestrel

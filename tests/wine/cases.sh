@@ -4,7 +4,9 @@
 # Two habits of wine 8's console are worked around here, not in the program: Home and End as tmux sends them
 # (ESC [ 1 ~, ESC [ 4 ~) arrive with no key code, so ESC [ H and ESC [ F are sent instead; and an Esc followed
 # at once by another key arrives as Alt and that key, so after Esc each case waits for what Esc does on the
-# screen before it sends the next key.
+# screen before it sends the next key. And since the key records that wait together, two or more of them
+# characters, are a paste, whose line ends and control keys do nothing, a case that types a word waits for
+# the word on the screen before it sends Enter, Backspace, Esc or Ctrl-C.
 
 BANNER="$(printf '%43s' '')Another great program from HALCYONIX!"
 OLD_LINE="Old saver line for TriBBS = $STORED"
@@ -49,6 +51,7 @@ case_prompts_with_editing_keys() {
   expect_cursor prompts 17,0,1
   [ "$(bell_of prompts)" = 0 ] || fail "a bell before any answer"
   type_text prompts 'd:\no'
+  expect_row prompts 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\no')${BANNER:43}" || return
   send prompts Enter
   wait_until bell_rang prompts || fail "no bell after a directory without BBS.EXE"
   expect_cursor prompts 17,0,1
@@ -75,6 +78,7 @@ case_prompts_with_editing_keys() {
   type_text prompts 'big '
   send prompts C-End
   type_text prompts worlds
+  expect_row prompts 3 'New saver line? hello big worlds' || return
   send prompts BSpace
   expect_row prompts 3 'New saver line? hello big world' || return
   send prompts Enter
@@ -94,11 +98,14 @@ case_answers_n_then_y() {
   start_windows answers "$kestrel_exe" 'd:\answers' hello
   expect_row answers 5 "$QUESTION" || return
   send answers x Enter F1
+  # Nothing shows what the question ignored; a pause keeps the n from joining the x as a paste of two.
+  sleep 0.5
   send answers n
   expect_row answers 3 'New saver line?' || return
   expect_screen answers "$BANNER" "$OLD_LINE" 'New saver line?'
   expect_cursor answers 16,2,1
   type_text answers second
+  expect_row answers 3 'New saver line? second' || return
   send answers Enter
   expect_row answers 4 'New saver line for TriBBS =           second' || return
   send answers Y
@@ -124,6 +131,7 @@ case_help_screen_and_break() {
     expect_row $pane 1 "$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}" || return
     expect_row $pane 2 ''
     type_text $pane abc
+    expect_row $pane 1 "$(printf '%-43s' 'Path to BBS.EXE: abc')${BANNER:43}" || return
     send $pane C-c
     expect_row $pane 2 'Hit any key to return to system' || return
     expect_row $pane 1 "$(printf '%-43s' 'Path to BBS.EXE: abc*Break*')${BANNER:43}"
@@ -251,6 +259,34 @@ case_script_commands() {
   grep -q '^Usage: kestrel ' "$out" || fail "--help printed:" "$(head -3 "$out")"
 }
 
+# A paste as the Windows console delivers it, key records waiting together, written by the paste driver
+# into kestrel.exe's console: at the new-line prompt "text", Enter, "y" types "texty" and ends no line; at
+# the question a paste of "y", Enter, "y" answers nothing, and the Q typed after it leaves the file alone.
+# Without the paste rule the first paste would end the line at "text" and its "y" answer the question.
+case_paste() {
+  make_board pasted
+  local pastes=$work/boards/pastes
+  mkdir -p "$pastes"
+  chown "$wine_owner" "$pastes"
+  start_windows pasted "$build/tests/wine/paste_driver.exe" 'd:\pastes' "$kestrel_exe" 'd:\pasted'
+  expect_row pasted 3 'New saver line?' || return
+  printf 'text\ry' >"$pastes/1.txt"
+  expect_row pasted 3 'New saver line? texty' || return
+  expect_cursor pasted 21,2,1
+  expect_row pasted 4 ''
+  send pasted Enter
+  expect_row pasted 5 "$QUESTION" || return
+  expect_row pasted 4 "New saver line for TriBBS = $(printf '%11s' '')texty$(printf '%11s' '')"
+  printf 'y\ry' >"$pastes/2.txt"
+  # The driver removes the file once the records are written: the Q comes after them.
+  wait_until test ! -e "$pastes/2.txt" || fail "the driver did not take the second paste"
+  expect_row pasted 5 "$QUESTION"
+  send pasted q
+  expect_exit pasted 0
+  expect_row pasted 4 'Program exited without change...'
+  expect_unchanged pasted
+}
+
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
-  case_failing_write case_redirected case_key_codes case_script_commands)
+  case_failing_write case_redirected case_key_codes case_script_commands case_paste)
 pane_count=0

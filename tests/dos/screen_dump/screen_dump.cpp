@@ -1,6 +1,8 @@
 // SCREEN.DAT for the DOS tests, written after KESTREL.COM has ended: a header line with the screen's size,
 // the cursor's place (row and column from 1) and its shape (start and end scan lines, start 32 and above when
-// it is hidden), then the text screen's characters, row by row, straight from video memory.
+// it is hidden), then the text screen's characters, row by row, straight from video memory. "DUMP FONT"
+// writes FONT.DAT instead: the video BIOS's 8x16 font, 16 bytes a character, by which the DOSBox-X driver
+// reads the text of the running screen from its pictures.
 #include <cstdint>
 #include <string>
 
@@ -27,9 +29,39 @@ void append_number(std::string& text, unsigned value) {
     text += ' ';
 }
 
+bool write_file(const char* name, const std::string& bytes) {
+    Registers r{
+        .ax = ah(0x3C), .cx = 0, .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(name))};
+    if (kestrel::dos::int21(r)) return false;
+    const std::uint16_t handle = r.ax;
+    r = {.ax = ah(0x40),
+         .bx = handle,
+         .cx = static_cast<std::uint16_t>(bytes.size()),
+         .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(bytes.data()))};
+    if (kestrel::dos::int21(r) || r.ax != bytes.size()) return false;
+    r = {.ax = ah(0x3E), .bx = handle};
+    return !kestrel::dos::int21(r);
+}
+
+// INT 10h AX=1130h BH=06h: where the 8x16 font lies, in ES:BP.
+int write_font() {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+    asm volatile("push %%bp\n\tpush %%es\n\tint $0x10\n\tmov %%es, %0\n\tmov %%bp, %1\n\tpop %%es\n\tpop %%bp"
+                 : "=S"(segment), "=D"(offset)
+                 : "a"(0x1130), "b"(0x0600)
+                 : "cx", "dx", "memory", "cc");
+    std::string font;
+    for (unsigned byte = 0; byte < 256 * 16; ++byte)
+        font += static_cast<char>(far_byte(segment, static_cast<std::uint16_t>(offset + byte)));
+    return write_file("FONT.DAT", font) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int, char**) {
+    const auto* tail = reinterpret_cast<const char*>(0x81);
+    if (*reinterpret_cast<const unsigned char*>(0x80) == 5 && tail[1] == 'F') return write_font();
     if (*reinterpret_cast<const unsigned char*>(0x80) != 0) {
         Registers shape{.ax = ah(0x01), .cx = 0x0507};
         kestrel::dos::int10(shape);
@@ -62,16 +94,5 @@ int main(int, char**) {
     for (unsigned cell = 0; cell < rows * cols; ++cell)
         out += static_cast<char>(far_word(segment, static_cast<std::uint16_t>(page + cell * 2)) & 0xFF);
 
-    static const char NAME[] = "SCREEN.DAT";
-    Registers r{
-        .ax = ah(0x3C), .cx = 0, .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(NAME))};
-    if (kestrel::dos::int21(r)) return 1;
-    const std::uint16_t handle = r.ax;
-    r = {.ax = ah(0x40),
-         .bx = handle,
-         .cx = static_cast<std::uint16_t>(out.size()),
-         .dx = static_cast<std::uint16_t>(reinterpret_cast<std::size_t>(out.data()))};
-    if (kestrel::dos::int21(r) || r.ax != out.size()) return 1;
-    r = {.ax = ah(0x3E), .bx = handle};
-    return kestrel::dos::int21(r) ? 1 : 0;
+    return write_file("SCREEN.DAT", out) ? 0 : 1;
 }
