@@ -189,10 +189,8 @@ void install_signal_handlers() {
          {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         sigaction(signal_number, &fatal, nullptr);
     }
-    // A closed standard output ends only what is shown; a file-size limit fails the write, which the target
-    // reports as a full disk. Neither ends the program with the terminal still raw.
+    // A closed standard output ends only what is shown, not the program with the terminal still raw.
     signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
     struct sigaction stop {};
     sigaction(SIGTSTP, nullptr, &stop);
     job_control = stop.sa_handler != SIG_IGN;
@@ -250,9 +248,11 @@ void claim_standard_descriptors() {
 }
 
 // Done before main, so that it precedes every open of the program whatever it runs, also a command that needs
-// no terminal and never starts the console.
-[[maybe_unused]] const bool standard_descriptors_claimed = [] {
+// no terminal and never starts the console. A file-size limit then fails the write, which the target reports
+// as a full disk, in every mode, instead of ending the program unreported.
+[[maybe_unused]] const bool prepared_before_main = [] {
     claim_standard_descriptors();
+    signal(SIGXFSZ, SIG_IGN);
     return true;
 }();
 

@@ -266,7 +266,8 @@ void FailureTest::prepare_child(const FailureCase& c, Runner runner) {
             become_ordinary_user();
             break;
         case Condition::file_size_limit:
-            if (runner == Runner::calls) signal(SIGXFSZ, SIG_IGN);
+            // The program meets the signal as a shell starts it, whatever this process inherited.
+            signal(SIGXFSZ, runner == Runner::calls ? SIG_IGN : SIG_DFL);
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = FIELD_START + c.field_limit;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
@@ -406,6 +407,32 @@ TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
     EXPECT_EQ(snapshot(space.board), expected);
 }
 
+// --set, as a backup script runs it: the same report as lines on standard error, status 255; a file-size
+// limit among the rest, which must not end the program by its signal before the report.
+using SetCommandFailureTest = FailureTest;
+
+TEST_P(SetCommandFailureTest, EndsWithTheSameReportOnStandardError) {
+    const FailureCase& c = GetParam();
+    const std::string refusal = prepare(c);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    const auto expected = snapshot(space.board);
+
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+            prepare_child(c, Runner::program);
+            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), std::string(NEW_LINE).c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        ::testing::ExitedWithCode(255), "");
+
+    EXPECT_EQ(read_file(space.report),
+              std::string(c.message) + " in module KESTREL  at address " + c.address + "\n");
+    EXPECT_EQ(snapshot(space.board), expected);
+}
+
 std::vector<FailureCase> seen_by_the_program() {
     std::vector<FailureCase> cases;
     for (const FailureCase& c : CASES) {
@@ -420,6 +447,7 @@ std::string case_name(const ::testing::TestParamInfo<FailureCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Linux, FailureTest, ::testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(Linux, ProgramFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
+INSTANTIATE_TEST_SUITE_P(Linux, SetCommandFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
 
 }  // namespace
 }  // namespace kestrel::files_test
