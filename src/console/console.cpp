@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "console/cp437.h"
@@ -17,6 +18,8 @@
 namespace kestrel::console {
 
 namespace {
+
+constexpr int OUTPUT_FAILED_STATUS = 1;
 
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
@@ -313,10 +316,18 @@ void break_program() {
 }
 
 void end_program(int status) {
-    if (!started) std::exit(status);
-    cursor_visible = true;
-    present(cursor_visible);
-    terminal::finish(the_screen);
+    if (started) {
+        cursor_visible = true;
+        present(cursor_visible);
+        terminal::finish(the_screen);
+    }
+    const std::string failure = terminal::close_output();
+    if (!failure.empty()) {
+        write_error_line("kestrel: standard output: " + failure);
+        // What --show, --help or --version printed is lost, and a script must not take it as done; the
+        // dialogue's status tells what happened to BBS.EXE, whatever became of its transcript.
+        if (!started && status == 0) status = OUTPUT_FAILED_STATUS;
+    }
     std::exit(status);
 }
 

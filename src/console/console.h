@@ -91,7 +91,8 @@ void write_output(std::string_view text);
 [[noreturn]] void break_program();
 
 // Shows the cursor at the print position, gives the terminal back as it was and ends with `status`. Before
-// start() it only ends.
+// start() it only ends. A failed write to standard output is named on standard error first; without a
+// dialogue it turns status 0 into 1.
 [[noreturn]] void end_program(int status);
 
 }  // namespace kestrel::console

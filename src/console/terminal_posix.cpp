@@ -66,20 +66,33 @@ std::string_view own_shape;               // the sequence that gives the termina
 
 byte_keys::Input keyboard;
 
-void write_all(int fd, const char* data, std::size_t size) {
+// False, with errno set, when the bytes could not all be written: a closed pipe or a lost terminal, where
+// what was to be shown goes nowhere, or a full disk under standard output.
+bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;  // a closed pipe or a lost terminal: what was to be shown goes nowhere
+            return false;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
-void write_all(int fd, std::string_view bytes) {
-    write_all(fd, bytes.data(), bytes.size());
+bool write_all(int fd, std::string_view bytes) {
+    return write_all(fd, bytes.data(), bytes.size());
+}
+
+// Standard output as a script reads it (--show, --help, --version, the transcript): written at all, and the
+// first error a write to it met.
+bool output_written = false;
+int output_error = 0;
+
+void write_standard_output(std::string_view bytes) {
+    output_written = true;
+    if (!write_all(STDOUT_FILENO, bytes) && output_error == 0) output_error = errno;
 }
 
 // Every signal held back while the terminal changes hands, so that it is handed over whole, once; but those
@@ -380,15 +393,14 @@ void finish(const screen::Screen& s) {
     if (!output_tty) {
         // Written before the signals are held: a reader that never reads must not keep a signal from
         // ending the run.
-        const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\n");
-        write_all(STDOUT_FILENO, text.data(), text.size());
+        write_standard_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\n"));
     }
     const Held held;
     give_back(TCSAFLUSH);
 }
 
 void write_raw(std::string_view bytes) {
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    write_standard_output(bytes);
 }
 
 void write_error(std::string_view bytes) {
@@ -396,7 +408,13 @@ void write_error(std::string_view bytes) {
 }
 
 void write_output(std::string_view bytes) {
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    write_standard_output(bytes);
+}
+
+std::string close_output() {
+    // A file system may report a failed write only at the close (NFS, a quota).
+    if (output_written && ::close(STDOUT_FILENO) != 0 && output_error == 0) output_error = errno;
+    return output_error == 0 ? std::string() : std::string(std::strerror(output_error));
 }
 
 }  // namespace kestrel::terminal

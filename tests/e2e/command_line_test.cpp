@@ -127,6 +127,49 @@ INSTANTIATE_TEST_SUITE_P(Options, HelpAndVersion,
                                            std::vector<std::string>{"--version"},
                                            std::vector<std::string>{"-V"}));
 
+// --- a standard output that cannot be written
+// ---------------------------------------------------------------
+
+// Standard output on a full disk (/dev/full): the failed write is named on standard error (the terminal
+// here), and a script that saves the line with --show does not take it for done.
+class FullOutput : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FullOutput, NamesTheErrorOnStandardErrorWithStatusOne) {
+    testing::Board board = testing::make_board(STORED);
+    std::vector<std::string> args = GetParam();
+    if (args.front() == "--show") args.push_back(board.dir.string());
+    pty::Options to_full;
+    to_full.output_file = "/dev/full";
+    auto session = dialogue::run(args, to_full);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 1) << pty::to_string(exit);
+    expect_screen(*session, {"kestrel: standard output: No space left on device"});
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, FullOutput,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"--show"}));
+
+// The dialogue from a script with its transcript on a full disk: the line is written as answered, the status
+// is the dialogue's own, and standard error says that the transcript was lost.
+TEST(FullOutput, TheDialoguesTranscriptIsNamedOnStandardErrorWithTheDialoguesStatus) {
+    testing::Board board = testing::make_board(STORED);
+    pty::Options scripted;
+    scripted.input_is_pipe = true;
+    scripted.output_file = "/dev/full";
+    auto session = dialogue::run({board.dir.string(), "HELLO"}, scripted);
+    pty::send(*session, "y");
+    pty::close_input(*session);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 0) << pty::to_string(exit);
+    expect_screen(*session, {"kestrel: standard output: No space left on device"});
+    testing::expect_field(board, fit("HELLO"));
+    testing::remove_board(board);
+}
+
 // --- usage errors -----------------------------------------------------------------------------------------
 
 struct UsageError {
