@@ -231,11 +231,14 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         std::size_t length = 1;
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (kind == encoding::Kind::cp437) {
-            // Every byte is a character of code page 437 already; only a control byte cannot be stored.
+            // Every byte is a character of code page 437 already; only a control byte cannot be stored. 0x7F
+            // is the house glyph on the DOS screen.
             found.bytes.push_back(text[pos++]);
             found.code_point = byte;
-            found.control = byte < 0x20 || byte == 0x7F;
-            if (found.control) return found;
+            if (byte < 0x20) {
+                found.control = Unstorable::Control::character;
+                return found;
+            }
             continue;
         }
         std::optional<unsigned char> stored;
@@ -259,9 +262,16 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         found.bytes = text.substr(pos, length);
         pos += length;
         if (!found.code_point || !stored) return found;
-        // Stored, a control byte would act on the board's screen instead of showing.
-        found.control = *stored < 0x20 || *stored == 0x7F;
-        if (found.control) return found;
+        if (*found.code_point < 0x20 || *found.code_point == 0x7F) {
+            found.control = Unstorable::Control::character;
+            return found;
+        }
+        // Stored, the byte of a control-range glyph would act on the board's screen instead of showing.
+        if (*stored < 0x20) {
+            found.control = Unstorable::Control::glyph;
+            found.control_byte = *stored;
+            return found;
+        }
     }
     return std::nullopt;
 }

@@ -90,8 +90,8 @@ void build_shown(Conversion& conversion, const char* codeset) {
 }
 
 // Each byte from 0x80 on of a one-byte encoding: its character, and its code page 437 byte when it has one
-// that shows (not a control byte). iconv's code page 437 lacks the control-range glyphs (¶ and § among
-// them); the program's own table knows them.
+// that shows (not a control byte; 0x7F shows as the house glyph). iconv's code page 437 lacks the
+// control-range glyphs (¶ and § among them); the program's own table knows them.
 void build_typed(Conversion& conversion, const char* codeset) {
     const iconv_t to_437 = iconv_open(CODE_PAGE_437, codeset);
     const iconv_t to_utf8 = iconv_open("UTF-8", codeset);
@@ -107,7 +107,7 @@ void build_typed(Conversion& conversion, const char* codeset) {
         } else if (code_point) {
             stored = cp437::from_unicode(*code_point);
         }
-        if (stored && *stored >= 0x20 && *stored != 0x7F) conversion.stored[byte - 0x80] = *stored;
+        if (stored && *stored >= 0x20) conversion.stored[byte - 0x80] = *stored;
     }
     if (to_437 != NO_CONVERTER) iconv_close(to_437);
     if (to_utf8 != NO_CONVERTER) iconv_close(to_utf8);

@@ -320,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(Messages, Set,
                              // Empty, as an empty typed line: the stored line is kept.
                              SetCase{{""}, STORED}));
 
+// What --show prints for the bytes 32 to 255 --set takes back as the same bytes, so that a script can save a
+// line and put it back: every such byte, 27 to a field.
+TEST(SetWhatShowPrinted, LeavesTheFieldByteForByteAsItWas) {
+    for (unsigned first = 0x20; first <= 0xFF; first += testing::FIELD_WIDTH) {
+        std::string field;
+        for (unsigned byte = first; field.size() < testing::FIELD_WIDTH; ++byte)
+            field += static_cast<char>(byte <= 0xFF ? byte : 'x');
+        testing::Board board = testing::make_board(field);
+        const Captured shown = run_captured({"--show", board.dir.string()});
+        ASSERT_EQ(shown.exit.code, 0) << pty::to_string(shown.exit);
+        ASSERT_TRUE(shown.text.ends_with("\n"));
+        const std::string printed = shown.text.substr(0, shown.text.size() - 1);
+        // Another line in the field first, so that only the --set can bring the bytes back.
+        board.original.replace(testing::FIELD_OFFSET, testing::FIELD_WIDTH, STORED);
+        testing::write_file(board.exe, board.original);
+        const Captured set = run_captured({"--set", board.dir.string(), printed});
+        EXPECT_EQ(set.exit.code, 0) << "from byte " << first << ": " << pty::dump_screen(*set.session);
+        testing::expect_field(board, field);
+        testing::remove_board(board);
+    }
+}
+
 TEST(SetRefused, AMessageTheFieldCannotHoldEndsWithStatusTwo) {
     testing::Board board = testing::make_board(STORED);
     const Captured run = run_captured({"--set", board.dir.string(), "tab\there"});
