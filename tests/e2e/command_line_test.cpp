@@ -280,6 +280,41 @@ TEST(NoBoardNamed, ControlBytesOfTheDirectoryAreShownAsEscapes) {
     expect_screen(*run.session, {"kestrel: no BBS.EXE in /no/such\\x1B[2J\\x09board"});
 }
 
+// A file where the directory should be: nothing there, as for a missing directory.
+TEST(NoBoardNamed, AFileInPlaceOfTheDirectoryIsNoBoard) {
+    testing::Board board = testing::make_board(STORED);
+    const Captured run = run_captured({"--show", board.exe.string()});
+    EXPECT_EQ(run.exit.code, 1) << pty::to_string(run.exit);
+    expect_screen(*run.session, {"kestrel: no BBS.EXE in " + board.exe.string()});
+    testing::remove_board(board);
+}
+
+// A board the user may not search is no missing board: the open's report, status 255, as any file
+// operation that fails; the sysop is sent to the permission, not to look for a file that is there. Run as an
+// ordinary user (nobody, when the tests run as root, whom a mode does not stop).
+class UnreachableBoard : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(UnreachableBoard, EndsWithTheOpensReportAndStatus255) {
+    testing::Board board = testing::make_board(STORED);
+    ASSERT_EQ(chmod(board.dir.c_str(), 0), 0);
+    std::vector<std::string> argv = testing::as_ordinary_user();
+    argv.push_back(KESTREL_BINARY);
+    argv.push_back(GetParam().front());
+    argv.push_back(board.dir.string());
+    argv.insert(argv.end(), GetParam().begin() + 1, GetParam().end());
+    auto session = pty::start(argv);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 255) << pty::to_string(exit);
+    expect_screen(*session, {"Path/File access error in module KESTREL  at address 1000:0100"});
+    ASSERT_EQ(chmod(board.dir.c_str(), 0700), 0);
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnreachableBoard,
+                         ::testing::Values(std::vector<std::string>{"--show"},
+                                           std::vector<std::string>{"--set", "HELLO"}));
+
 INSTANTIATE_TEST_SUITE_P(Commands, NoBoard,
                          ::testing::Values(std::vector<std::string>{"--show"},
                                            std::vector<std::string>{"--set", "HELLO"}));
