@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,23 +36,36 @@ constexpr int CANNOT_DRAW_STATUS = 2;
 // wait, which then ends to draw the screen anew.
 constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
+// The signals that end the program, each after the terminal is given back. Never held while the terminal
+// changes hands, which may wait on a terminal that takes no output (a stalled link): they end the program
+// whatever it waits on.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// How long the restore on a signal's way out may take before it is given up.
+constexpr suseconds_t RESTORE_BOUND_US = 500000;
+
 // The largest screen the program keeps; a terminal that claims more is drawn in its top left corner.
 constexpr int MAX_ROWS = 256;
 constexpr int MAX_COLS = 512;
 
 bool input_tty = false;
 bool output_tty = false;
-int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or /dev/tty
+// The terminal on standard input is the session's controlling one. Without (started under su or setsid)
+// nothing stops or continues the program through it, and it has no foreground or background.
+bool controlling = false;
+int screen_fd = STDOUT_FILENO;  // where the dialogue is drawn: standard output, or the input's terminal
 bool drawn = false;             // screen_fd is a terminal, so frames go out
-// The shell has job control (it did not start the program with SIGTSTP ignored): Ctrl-Z suspends.
+// The shell has job control (it did not start the program with SIGTSTP ignored) and the terminal is the
+// controlling one: Ctrl-Z suspends.
 bool job_control = false;
 
 // The terminal's mode as the program found it, and the raw mode of the dialogue.
 termios saved_mode{};
 termios raw_mode{};
 bool raw_mode_on = false;
-// The terminal is back as it was found (or was never taken); changed only with every signal blocked.
+// The terminal is back as it was found (or was never taken); set once its mode is back.
 volatile sig_atomic_t given_back = 1;
+volatile sig_atomic_t ending_signal = 0;  // the signal whose handler is giving the terminal back
 volatile sig_atomic_t finished = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;  // the program went on after a stop and took the terminal back
@@ -68,12 +82,17 @@ byte_keys::Input keyboard;
 
 // False, with errno set, when the bytes could not all be written: a closed pipe or a lost terminal, where
 // what was to be shown goes nowhere, or a full disk under standard output.
+// A terminal left non-blocking (O_NONBLOCK, by a program that crashed on it) is waited for: nothing drawn is
+// dropped. Async-signal-safe.
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            pollfd writable{fd, POLLOUT, 0};
+            if (poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
+            continue;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -95,26 +114,40 @@ void write_standard_output(std::string_view bytes) {
     if (!write_all(STDOUT_FILENO, bytes) && output_error == 0) output_error = errno;
 }
 
-// Every signal held back while the terminal changes hands, so that it is handed over whole, once; but those
-// that stop a program in the background from changing the terminal's mode, which must stop it still.
+// The signals held back while the terminal changes hands, so that a stop or a continue hands it over whole,
+// once: all but the ending ones, and those that stop a program in the background from changing the
+// terminal's mode, which must stop it still.
+sigset_t held_signals() {
+    sigset_t held;
+    sigfillset(&held);
+    sigdelset(&held, SIGTTIN);
+    sigdelset(&held, SIGTTOU);
+    for (const int signal_number : ENDING_SIGNALS)
+        sigdelset(&held, signal_number);
+    return held;
+}
+
 struct Held {
     sigset_t before;
     Held() {
-        sigset_t all;
-        sigfillset(&all);
-        sigdelset(&all, SIGTTIN);
-        sigdelset(&all, SIGTTOU);
-        sigprocmask(SIG_BLOCK, &all, &before);
+        const sigset_t held = held_signals();
+        sigprocmask(SIG_BLOCK, &held, &before);
     }
     ~Held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 };
 
-// The terminal as it was found: the modes the dialogue set are cleared, the cursor shown, the mode put back.
-// Async-signal-safe (write and tcsetattr only); called with every signal blocked.
-void give_back(int when) {
+// The terminal as it was found: the mode put back, then the modes the dialogue set cleared and the cursor
+// shown. Async-signal-safe (write, tcflush and tcsetattr only). The mode goes back first and without waiting
+// for the output to drain (TCSANOW), so that an ending signal that comes while the bytes wait on the terminal
+// finds it given back and ends the program; the bytes are then given up.
+void give_back(bool drop_typed_ahead) {
     if (given_back) return;
+    if (raw_mode_on) {
+        if (drop_typed_ahead) tcflush(STDIN_FILENO, TCIFLUSH);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    }
     given_back = 1;
     if (drawn) {
         char bytes[32];
@@ -128,30 +161,57 @@ void give_back(int when) {
         }
         write_all(screen_fd, bytes, size);
     }
-    if (raw_mode_on) tcsetattr(STDIN_FILENO, when, &saved_mode);
 }
 
 // The modes of the dialogue: raw input, and pasted text marked as such; and the arrows in normal cursor-key
 // mode again, which the shell of a stop may have changed.
 void set_dialogue_modes() {
-    if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode);
+    if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode);
     if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
     if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
 }
 
+// Whether the program may use the terminal now: always, but where it is a controlling terminal whose
+// foreground is another process group.
+bool in_foreground() {
+    return !input_tty || !controlling || tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 // The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
-// every signal blocked. A program continued in the background leaves the terminal alone until it is brought
-// to the foreground again (and continued once more).
+// the held signals blocked. A program continued in the background leaves the terminal alone until it is
+// brought to the foreground again (and continued once more).
 void take_back() {
     if (finished || !given_back) return;
-    if (input_tty && tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+    if (!in_foreground()) return;
     given_back = 0;
     set_dialogue_modes();
     continued = 1;
 }
 
+// The restore on a signal's way out did not get out in time (nobody reads the terminal): given up, the mode
+// already back, and the signal ends the program the way it would have.
+void on_restore_timeout(int) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, ending_signal);
+    raise(ending_signal);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
 void on_fatal_signal(int signal_number) {
-    give_back(TCSAFLUSH);
+    // The restore has a bound: a timer whose signal alone may come while this handler runs.
+    ending_signal = signal_number;
+    struct sigaction timeout {};
+    timeout.sa_handler = on_restore_timeout;
+    sigfillset(&timeout.sa_mask);
+    sigaction(SIGALRM, &timeout, nullptr);
+    const itimerval bound{{0, 0}, {0, RESTORE_BOUND_US}};
+    setitimer(ITIMER_REAL, &bound, nullptr);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+    give_back(true);
     // The handler was reset on entry; once it returns, the signal ends the program the way it would have.
     raise(signal_number);
 }
@@ -162,7 +222,7 @@ void on_resize(int) {
 
 void on_stop(int signal_number) {
     const int saved_errno = errno;
-    give_back(TCSADRAIN);
+    give_back(false);
     // Stops the program the way the signal would have; the terminal is taken back once it goes on (in an
     // orphaned process group the system does not stop it at all).
     struct sigaction action {};
@@ -175,7 +235,7 @@ void on_stop(int signal_number) {
     raise(signal_number);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     action.sa_handler = on_stop;
-    sigfillset(&action.sa_mask);
+    action.sa_mask = held_signals();
     sigaction(signal_number, &action, nullptr);
     take_back();
     errno = saved_errno;
@@ -198,18 +258,16 @@ void install_signal_handlers() {
     fatal.sa_handler = on_fatal_signal;
     fatal.sa_flags = SA_RESETHAND;
     sigfillset(&fatal.sa_mask);  // no second signal while the terminal is given back
-    for (const int signal_number :
-         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (const int signal_number : ENDING_SIGNALS)
         sigaction(signal_number, &fatal, nullptr);
-    }
     // A closed standard output ends only what is shown, not the program with the terminal still raw.
     signal(SIGPIPE, SIG_IGN);
     struct sigaction stop {};
     sigaction(SIGTSTP, nullptr, &stop);
-    job_control = stop.sa_handler != SIG_IGN;
+    job_control = controlling && stop.sa_handler != SIG_IGN;
     stop.sa_handler = on_stop;
     stop.sa_flags = 0;
-    sigfillset(&stop.sa_mask);
+    stop.sa_mask = held_signals();
     if (job_control) sigaction(SIGTSTP, &stop, nullptr);
     struct sigaction go_on = stop;
     go_on.sa_handler = on_continue;
@@ -234,8 +292,10 @@ void enter_raw_mode() {
     raw_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw_mode.c_cc[VMIN] = 1;
     raw_mode.c_cc[VTIME] = 0;
-    // TCSADRAIN, not TCSAFLUSH: keys typed before the program started are answers too.
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_mode) == 0) raw_mode_on = true;
+    // TCSANOW, not TCSAFLUSH: keys typed before the program started are answers too; nor waiting for output
+    // that a stalled terminal never drains. Marked on first, so that a signal in between gives it back.
+    raw_mode_on = true;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode) != 0) raw_mode_on = false;
 }
 
 // The terminal's size: a side it does not know (0) is the DOS screen's, and no side is larger than the
@@ -308,8 +368,12 @@ void refuse_dumb_terminal(std::string_view term) {
 Size start() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
+    controlling = input_tty && tcgetsid(STDIN_FILENO) == getsid(0);
     if (input_tty && !output_tty) {
-        const int terminal_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // The terminal the keys come from; without a controlling terminal there is no /dev/tty to open, and
+        // the terminal is opened by its name.
+        const char* name = controlling ? "/dev/tty" : ttyname(STDIN_FILENO);
+        const int terminal_fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
         if (terminal_fd >= 0) screen_fd = terminal_fd;
     }
     drawn = isatty(screen_fd) == 1;
@@ -326,10 +390,10 @@ Size start() {
     install_signal_handlers();
     {
         const Held held;
+        given_back = 0;
         if (input_tty) enter_raw_mode();
         if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
         if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
-        given_back = 0;
     }
     termios output_mode{};
     if (drawn && tcgetattr(screen_fd, &output_mode) == 0) {
@@ -367,7 +431,7 @@ bool repaint_wanted() {
 
 bool read_key(keys::Key& key, int wait_ms) {
     if (!byte_keys::read_key(keyboard, key, wait_ms)) return false;
-    if (job_control && input_tty && key == keys::ordinary(keys::CTRL_Z)) {
+    if (job_control && key == keys::ordinary(keys::CTRL_Z)) {
         // Suspends as the terminal itself would if its Ctrl-Z were not a key: the whole job stops. The
         // wait then ends so that the screen is drawn whole again.
         key.clear();
@@ -396,7 +460,7 @@ void finish(const screen::Screen& s) {
         write_standard_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\n"));
     }
     const Held held;
-    give_back(TCSAFLUSH);
+    give_back(true);
 }
 
 void write_raw(std::string_view bytes) {
@@ -432,9 +496,8 @@ void wait_for_bytes(Input& input, int wait_ms) {
     // In the background the terminal's input is the shell's: the job stops as a read would stop it, and the
     // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
     // is only for a signal.
-    const auto in_foreground = [] { return !terminal::input_tty || tcgetpgrp(STDIN_FILENO) == getpgrp(); };
-    if (!in_foreground()) kill(0, SIGTTIN);
-    const bool foreground = in_foreground();
+    if (!terminal::in_foreground()) kill(0, SIGTTIN);
+    const bool foreground = terminal::in_foreground();
     const int ready =
         ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
     terminal::notice_signals();
