@@ -2,6 +2,7 @@
 // changed is presented to the terminal before each wait for a key, each pause and at the end.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -250,6 +251,13 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         } else if (byte < 0x80) {
             stored = byte;
             found.code_point = char32_t{byte};
+        } else if (kind == encoding::Kind::multibyte) {
+            const encoding::Character character =
+                encoding::next_character(encoding::system_conversion(), text.substr(pos));
+            // A character cut off at the end is no character.
+            length = character.length == 0 ? text.size() - pos : character.length;
+            found.code_point = character.code_point;
+            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
         } else if (kind == encoding::Kind::single_byte) {
             const encoding::Conversion& conversion = encoding::system_conversion();
             if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
@@ -279,8 +287,19 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
 std::string text_from_system(std::string_view text) {
     const encoding::Kind kind = encoding::system_kind();
     if (kind == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
-    if (kind != encoding::Kind::single_byte) return std::string(text);
     const encoding::Conversion& conversion = encoding::system_conversion();
+    if (kind == encoding::Kind::multibyte) {
+        std::string bytes;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const encoding::Character character = encoding::next_character(conversion, text.substr(pos));
+            const auto byte =
+                character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
+            bytes += byte ? static_cast<char>(*byte) : '?';
+            pos += std::max<std::size_t>(character.length, 1);
+        }
+        return bytes;
+    }
+    if (kind != encoding::Kind::single_byte) return std::string(text);
     std::string bytes;
     for (const char byte : text) {
         const auto b = static_cast<unsigned char>(byte);

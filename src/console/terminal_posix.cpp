@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "console/byte_keys.h"
+#include "console/cp437.h"
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_text.h"
@@ -79,6 +80,10 @@ volatile sig_atomic_t cursor_shaped = 0;  // a frame has changed the cursor's sh
 std::string_view own_shape;               // the sequence that gives the terminal its own shape back
 
 byte_keys::Input keyboard;
+// Under a multibyte locale other than UTF-8, typed characters go to the key decoder as UTF-8; these are the
+// bytes of one that a read cut off.
+bool typed_multibyte = false;
+std::string typed_cut_off;
 
 // False, with errno set, when the bytes could not all be written: a closed pipe or a lost terminal, where
 // what was to be shown goes nowhere, or a full disk under standard output.
@@ -363,6 +368,30 @@ void refuse_dumb_terminal(std::string_view term) {
     std::exit(CANNOT_DRAW_STATUS);
 }
 
+// Typed bytes of the locale's multibyte encoding as UTF-8, through the C library's converter; bytes that form
+// no character become one that code page 437 lacks, which the line refuses. ASCII is itself, which keeps
+// every control sequence as it came.
+std::string typed_as_utf8(std::string_view bytes) {
+    constexpr std::string_view NO_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD
+    typed_cut_off += bytes;
+    std::string utf8;
+    std::size_t pos = 0;
+    while (pos < typed_cut_off.size()) {
+        if (static_cast<unsigned char>(typed_cut_off[pos]) < 0x80) {
+            utf8 += typed_cut_off[pos++];
+            continue;
+        }
+        const encoding::Character character = encoding::next_character(
+            encoding::system_conversion(), std::string_view(typed_cut_off).substr(pos));
+        if (character.length == 0) break;  // the next read finishes it
+        const auto byte = character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
+        utf8 += byte ? cp437::glyph_utf8(*byte) : std::string(NO_CHARACTER);
+        pos += character.length;
+    }
+    typed_cut_off.erase(0, pos);
+    return utf8;
+}
+
 }  // namespace
 
 Size start() {
@@ -381,7 +410,8 @@ Size start() {
     const std::string_view term = term_variable != nullptr ? term_variable : "";
     if (drawn) refuse_dumb_terminal(term);
     const encoding::Conversion& conversion = encoding::system_conversion();
-    keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8;
+    typed_multibyte = conversion.kind == encoding::Kind::multibyte;
+    keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8 || typed_multibyte;
     if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
     shown.glyphs = &conversion.shown;
     // The Linux console shapes its cursor in its own way.
@@ -506,7 +536,8 @@ void wait_for_bytes(Input& input, int wait_ms) {
     char bytes[256];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
-        arrived(input, std::string_view(bytes, static_cast<std::size_t>(count)));
+        const std::string_view got(bytes, static_cast<std::size_t>(count));
+        arrived(input, terminal::typed_multibyte ? terminal::typed_as_utf8(got) : std::string(got));
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         input.ended = true;
     }
