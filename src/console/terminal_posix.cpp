@@ -193,14 +193,19 @@ void take_back() {
     continued = 1;
 }
 
+// Blocks or unblocks one signal. Async-signal-safe.
+void change_mask(int how, int signal_number) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal_number);
+    sigprocmask(how, &one, nullptr);
+}
+
 // The restore on a signal's way out did not get out in time (nobody reads the terminal): given up, the mode
 // already back, and the signal ends the program the way it would have.
 void on_restore_timeout(int) {
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, ending_signal);
     raise(ending_signal);
-    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    change_mask(SIG_UNBLOCK, ending_signal);
 }
 
 void on_fatal_signal(int signal_number) {
@@ -212,10 +217,7 @@ void on_fatal_signal(int signal_number) {
     sigaction(SIGALRM, &timeout, nullptr);
     const itimerval bound{{0, 0}, {0, RESTORE_BOUND_US}};
     setitimer(ITIMER_REAL, &bound, nullptr);
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+    change_mask(SIG_UNBLOCK, SIGALRM);
     give_back(true);
     // The handler was reset on entry; once it returns, the signal ends the program the way it would have.
     raise(signal_number);
@@ -233,12 +235,9 @@ void on_stop(int signal_number) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigaction(signal_number, &action, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, signal_number);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    change_mask(SIG_UNBLOCK, signal_number);
     raise(signal_number);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    change_mask(SIG_BLOCK, signal_number);
     action.sa_handler = on_stop;
     action.sa_mask = held_signals();
     sigaction(signal_number, &action, nullptr);

@@ -113,44 +113,44 @@ TEST(NonBlocking, EveryFrameAndTheRestoreArriveWhole) {
 
 // Without a controlling terminal (setsid, su): the keys are read and the run goes on as any other, on the
 // terminal of standard input and output, or on the input's terminal alone with standard output in a file.
+void expect_run_to_the_credits(const std::vector<std::string>& argv, const pty::Options& options,
+                               const Board& board) {
+    auto session = pty::start(argv, options);
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    pty::send(*session, "y");
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 0) << pty::to_string(exit) << "\n" << pty::dump_screen(*session);
+    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    testing::expect_field(board, fit("HI"));
+}
+
 struct Output {
     const char* name;
-    bool output_to_file;
+    bool to_file;
 };
 
 class NoControllingTerminal : public ::testing::TestWithParam<Output> {
   protected:
     void TearDown() override {
         testing::remove_board(board);
-        if (!output.empty()) std::filesystem::remove(output);
-    }
-    void run_to_end(const std::vector<std::string>& argv) {
-        pty::Options options;
-        if (GetParam().output_to_file) {
-            output = (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
-            options.output_file = output;
-        }
-        auto session = pty::start(argv, options);
-        ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
-        pty::send(*session, "y");
-        const pty::Exit exit = pty::wait_exit(*session);
-        EXPECT_EQ(exit.code, 0) << pty::to_string(exit) << "\n" << pty::dump_screen(*session);
-        expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
-        testing::expect_field(board, fit("HI"));
-        if (!output.empty()) {
-            EXPECT_NE(testing::read_file(output).find(CHANGED), std::string::npos);
-        }
+        if (!options.output_file.empty()) std::filesystem::remove(options.output_file);
     }
     Board board;
-    std::string output;
+    pty::Options options;
 };
 
 TEST_P(NoControllingTerminal, UnderSetsidTheKeysAreRead) {
     board = testing::make_board(STORED);
-    run_to_end({"/usr/bin/setsid", "--wait", KESTREL_BINARY, board.dir.string(), "hi"});
+    if (GetParam().to_file)
+        options.output_file =
+            (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
+    expect_run_to_the_credits({"/usr/bin/setsid", "--wait", KESTREL_BINARY, board.dir.string(), "hi"},
+                              options, board);
+    if (GetParam().to_file) {
+        EXPECT_NE(testing::read_file(options.output_file).find(CHANGED), std::string::npos);
+    }
 }
 
-// util-linux su starts the command in a session of its own; nobody's own shell runs no commands.
 INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminal,
                          ::testing::Values(Output{"terminal", false}, Output{"file", true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -162,14 +162,9 @@ TEST(NoControllingTerminalUnderSu, TheKeysAreRead) {
     Board board = testing::make_board(STORED);
     ASSERT_EQ(chmod(board.dir.c_str(), 0777), 0);
     ASSERT_EQ(chmod(board.exe.c_str(), 0666), 0);
-    auto session = pty::start({"/usr/bin/su", "-s", "/bin/sh", "nobody", "-c",
-                               std::string("exec ") + KESTREL_BINARY + " " + board.dir.string() + " hi"});
-    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
-    pty::send(*session, "y");
-    const pty::Exit exit = pty::wait_exit(*session);
-    EXPECT_EQ(exit.code, 0) << pty::to_string(exit) << "\n" << pty::dump_screen(*session);
-    expect_screen(*session, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
-    testing::expect_field(board, fit("HI"));
+    expect_run_to_the_credits({"/usr/bin/su", "-s", "/bin/sh", "nobody", "-c",
+                               std::string("exec ") + KESTREL_BINARY + " " + board.dir.string() + " hi"},
+                              {}, board);
     testing::remove_board(board);
 }
 

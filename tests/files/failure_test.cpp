@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,11 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {
     // program, which must keep a file-size limit from ending it by its signal on its own.
     enum class Runner { calls, program };
     void prepare_child(const FailureCase& c, Runner runner);
+    // Runs the program in a child under the case's condition with `args`, standard output (and, with
+    // `errors_too`, standard error) going to the report and `typed` ahead on standard input when there is
+    // any: it must end with status 255.
+    void expect_program_fails(const FailureCase& c, const std::vector<std::string>& args, bool errors_too,
+                              std::string_view typed);
 
     std::string needs_root() const { return privileged() ? "" : "needs root"; }
     std::string start_running_target();
@@ -289,6 +295,31 @@ void FailureTest::prepare_child(const FailureCase& c, Runner runner) {
     }
 }
 
+void FailureTest::expect_program_fails(const FailureCase& c, const std::vector<std::string>& args,
+                                       bool errors_too, std::string_view typed) {
+    std::vector<char*> argv = {const_cast<char*>("kestrel")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            if (errors_too && dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+            if (!typed.empty()) {
+                int answer[2];
+                if (pipe(answer) != 0 || write(answer[1], typed.data(), typed.size()) < 0 ||
+                    dup2(answer[0], STDIN_FILENO) < 0)
+                    _exit(126);
+                close(answer[0]);
+                close(answer[1]);
+            }
+            prepare_child(c, Runner::program);
+            execv(KESTREL_BINARY, argv.data());
+            _exit(127);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
 // A copy of a real executable, running under the name BBS.EXE.
 std::string FailureTest::start_running_target() {
     std::filesystem::copy_file("/bin/sleep", space.target, std::filesystem::copy_options::overwrite_existing);
@@ -387,20 +418,7 @@ TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
     if (!refusal.empty()) GTEST_SKIP() << refusal;
     const auto expected = snapshot(space.board);
 
-    EXPECT_EXIT(
-        {
-            redirect_output(space.report);
-            int answer[2];
-            if (pipe(answer) != 0 || write(answer[1], "y", 1) != 1 || dup2(answer[0], STDIN_FILENO) < 0)
-                _exit(126);
-            close(answer[0]);
-            close(answer[1]);
-            prepare_child(c, Runner::program);
-            execl(KESTREL_BINARY, "kestrel", space.board.c_str(), std::string(NEW_LINE).c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        },
-        ::testing::ExitedWithCode(255), "");
+    expect_program_fails(c, {space.board, std::string(NEW_LINE)}, false, "y");
 
     const std::string output = read_file(space.report);
     EXPECT_TRUE(output.ends_with(report_of(c))) << output;
@@ -417,16 +435,7 @@ TEST_P(SetCommandFailureTest, EndsWithTheSameReportOnStandardError) {
     if (!refusal.empty()) GTEST_SKIP() << refusal;
     const auto expected = snapshot(space.board);
 
-    EXPECT_EXIT(
-        {
-            redirect_output(space.report);
-            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            prepare_child(c, Runner::program);
-            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), std::string(NEW_LINE).c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        },
-        ::testing::ExitedWithCode(255), "");
+    expect_program_fails(c, {"--set", space.board, std::string(NEW_LINE)}, true, "");
 
     EXPECT_EQ(read_file(space.report),
               std::string(c.message) + " in module KESTREL  at address " + c.address + "\n");
