@@ -1,7 +1,8 @@
 // The console on a POSIX terminal: raw input through termios, the frames the console presents rendered as
 // control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
 // the terminal given back on every way out. With standard output redirected and the terminal on standard
-// input, the dialogue is drawn on /dev/tty, where the sysop is, and standard output gets the transcript.
+// input, the dialogue is drawn on /dev/tty, where the sysop is (or, without a controlling terminal, on the
+// input's terminal opened by its name), and standard output gets the transcript.
 // Given back, the terminal also gets its own cursor shape again once a frame has shaped the cursor.
 #include <fcntl.h>
 #include <poll.h>
