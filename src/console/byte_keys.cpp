@@ -27,6 +27,9 @@ bool read_key(Input& input, keys::Key& key, int wait_ms) {
     bool looked = false;  // this read has looked for bytes at least once
     for (;;) {
         const int quiet = quiet_ms(input);
+        // A start mark with no end mark (a cut link, a hostile sender) would otherwise leave every key pasted
+        // text for good, Enter and Ctrl-C among them.
+        if (input.decoder.in_paste && quiet >= UNFINISHED_PASTE_MS) input.decoder.in_paste = false;
         if (auto taken = keys::take_key(input.decoder, quiet)) {
             key = *taken;
             return true;
@@ -41,6 +44,11 @@ bool read_key(Input& input, keys::Key& key, int wait_ms) {
             // Wake when the unfinished sequence has been quiet long enough to be final.
             const int until_quiet = std::max(keys::ESC_QUIET_MS - quiet, 1);
             timeout = timeout < 0 ? until_quiet : std::min(timeout, until_quiet);
+        }
+        if (input.decoder.in_paste) {
+            // Wake when the open paste has been quiet long enough to be over.
+            const int until_over = std::max(UNFINISHED_PASTE_MS - quiet, 1);
+            timeout = timeout < 0 ? until_over : std::min(timeout, until_over);
         }
         if (timeout == 0 && looked) {
             key.clear();  // the wait ran out

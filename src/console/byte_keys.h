@@ -10,6 +10,10 @@
 
 namespace kestrel::byte_keys {
 
+// How long the input must be quiet inside a paste whose end mark has not come before the paste is over: its
+// text stays typed, and what comes next is keys again.
+constexpr int UNFINISHED_PASTE_MS = 1000;
+
 struct Input {
     keys::Decoder decoder;
     bool ended = false;  // the stream has ended (or failed)

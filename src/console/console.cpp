@@ -2,7 +2,9 @@
 // changed is presented to the terminal before each wait for a key, each pause and at the end.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "console/cp437.h"
@@ -18,6 +20,8 @@
 namespace kestrel::console {
 
 namespace {
+
+constexpr int OUTPUT_FAILED_STATUS = 1;
 
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
@@ -229,11 +233,14 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         std::size_t length = 1;
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (kind == encoding::Kind::cp437) {
-            // Every byte is a character of code page 437 already; only a control byte cannot be stored.
+            // Every byte is a character of code page 437 already; only a control byte cannot be stored. 0x7F
+            // is the house glyph on the DOS screen.
             found.bytes.push_back(text[pos++]);
             found.code_point = byte;
-            found.control = byte < 0x20 || byte == 0x7F;
-            if (found.control) return found;
+            if (byte < 0x20) {
+                found.control = Unstorable::Control::character;
+                return found;
+            }
             continue;
         }
         std::optional<unsigned char> stored;
@@ -245,6 +252,13 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         } else if (byte < 0x80) {
             stored = byte;
             found.code_point = char32_t{byte};
+        } else if (kind == encoding::Kind::multibyte) {
+            const encoding::Character character =
+                encoding::next_character(encoding::system_conversion(), text.substr(pos));
+            // A character cut off at the end is no character.
+            length = character.length == 0 ? text.size() - pos : character.length;
+            found.code_point = character.code_point;
+            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
         } else if (kind == encoding::Kind::single_byte) {
             const encoding::Conversion& conversion = encoding::system_conversion();
             if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
@@ -257,9 +271,16 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
         found.bytes = text.substr(pos, length);
         pos += length;
         if (!found.code_point || !stored) return found;
-        // Stored, a control byte would act on the board's screen instead of showing.
-        found.control = *stored < 0x20 || *stored == 0x7F;
-        if (found.control) return found;
+        if (*found.code_point < 0x20 || *found.code_point == 0x7F) {
+            found.control = Unstorable::Control::character;
+            return found;
+        }
+        // Stored, the byte of a control-range glyph would act on the board's screen instead of showing.
+        if (*stored < 0x20) {
+            found.control = Unstorable::Control::glyph;
+            found.control_byte = *stored;
+            return found;
+        }
     }
     return std::nullopt;
 }
@@ -267,8 +288,19 @@ std::optional<Unstorable> first_unstorable(std::string_view text) {
 std::string text_from_system(std::string_view text) {
     const encoding::Kind kind = encoding::system_kind();
     if (kind == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
-    if (kind != encoding::Kind::single_byte) return std::string(text);
     const encoding::Conversion& conversion = encoding::system_conversion();
+    if (kind == encoding::Kind::multibyte) {
+        std::string bytes;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const encoding::Character character = encoding::next_character(conversion, text.substr(pos));
+            const auto byte =
+                character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
+            bytes += byte ? static_cast<char>(*byte) : '?';
+            pos += std::max<std::size_t>(character.length, 1);
+        }
+        return bytes;
+    }
+    if (kind != encoding::Kind::single_byte) return std::string(text);
     std::string bytes;
     for (const char byte : text) {
         const auto b = static_cast<unsigned char>(byte);
@@ -314,10 +346,18 @@ void break_program() {
 }
 
 void end_program(int status) {
-    if (!started) std::exit(status);
-    cursor_visible = true;
-    present(cursor_visible);
-    terminal::finish(the_screen);
+    if (started) {
+        cursor_visible = true;
+        present(cursor_visible);
+        terminal::finish(the_screen);
+    }
+    const std::string failure = terminal::close_output();
+    if (!failure.empty()) {
+        write_error_line("kestrel: standard output: " + failure);
+        // What --show, --help or --version printed is lost, and a script must not take it as done; the
+        // dialogue's status tells what happened to BBS.EXE, whatever became of its transcript.
+        if (!started && status == 0) status = OUTPUT_FAILED_STATUS;
+    }
     std::exit(status);
 }
 

@@ -60,13 +60,16 @@ void write_report(std::string_view text);
 // be seen and answered.
 bool is_interactive();
 
-// A character of the system's text that the saver line cannot hold: a control character, or one that code
-// page 437 lacks.
+// A character of the system's text that the saver line cannot hold: a control character, a glyph that stands
+// for a control byte (☺ for 0x01: stored, the byte would act on the board's screen instead of showing), or
+// one that code page 437 lacks. The house glyph ⌂ is byte 0x7F, which shows, and is stored.
 struct Unstorable {
+    enum class Control { none, character, glyph };
     std::size_t position = 0;            // counted in characters from 1
     std::optional<char32_t> code_point;  // none for bytes that form no character of the system's encoding
     std::string bytes;                   // as the system wrote it
-    bool control = false;
+    Control control = Control::none;
+    unsigned char control_byte = 0;  // for a glyph: the byte it stands for
 };
 
 // The first such character of `text`, in the system's encoding, if there is one.
@@ -91,7 +94,8 @@ void write_output(std::string_view text);
 [[noreturn]] void break_program();
 
 // Shows the cursor at the print position, gives the terminal back as it was and ends with `status`. Before
-// start() it only ends.
+// start() it only ends. A failed write to standard output is named on standard error first; without a
+// dialogue it turns status 0 into 1.
 [[noreturn]] void end_program(int status);
 
 }  // namespace kestrel::console

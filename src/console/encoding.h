@@ -5,7 +5,10 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrel::encoding {
 
@@ -13,8 +16,8 @@ enum class Kind {
     utf8,         // every code page 437 character has a form; typed text is read as UTF-8
     cp437,        // the DOS console's own: nothing to convert
     single_byte,  // one byte to a character (ISO 8859-1, the C locale's ASCII, …): the byte tables below
-    multibyte,    // another encoding with several bytes to a character: shown through the glyphs, typed and
-                  // taken from the command line as ASCII only
+    multibyte,    // another encoding with several bytes to a character (GB18030, EUC-JP): each character
+                  // through the C library's converter, next_character
 };
 
 // Each code page 437 byte as text of the system's encoding.
@@ -30,7 +33,19 @@ struct Conversion {
     // character) and the character it stands for (0 where the encoding has none). ASCII is itself.
     std::array<unsigned char, 128> stored{};
     std::array<char32_t, 128> code_points{};
+    // multibyte: the encoding's name, as the converter takes it.
+    std::string codeset;
 };
+
+// A character of the system's text: its length in bytes, 0 while more bytes may finish it; its code point,
+// none for bytes that form no character (one byte long then).
+struct Character {
+    std::size_t length = 1;
+    std::optional<char32_t> code_point;
+};
+
+// multibyte: the character that `text` begins with, through the C library's converter.
+Character next_character(const Conversion& conversion, std::string_view text);
 
 // Read once from the system (the locale on POSIX), then kept.
 const Conversion& system_conversion();

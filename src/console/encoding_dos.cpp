@@ -18,4 +18,9 @@ Kind system_kind() {
     return Kind::cp437;
 }
 
+// Never multibyte: code page 437 throughout.
+Character next_character(const Conversion&, std::string_view) {
+    return {};
+}
+
 }  // namespace kestrel::encoding

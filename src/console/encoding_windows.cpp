@@ -13,4 +13,9 @@ Kind system_kind() {
     return Kind::utf8;
 }
 
+// Never multibyte: UTF-8 throughout.
+Character next_character(const Conversion&, std::string_view) {
+    return {};
+}
+
 }  // namespace kestrel::encoding

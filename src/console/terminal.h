@@ -58,4 +58,8 @@ void write_raw(std::string_view bytes);
 void write_error(std::string_view bytes);
 void write_output(std::string_view bytes);
 
+// Closes standard output when the program wrote to it (write_raw, write_output, finish's rows) and names the
+// first error that those writes or the close met, as the system names it; empty when there was none.
+std::string close_output();
+
 }  // namespace kestrel::terminal

@@ -349,4 +349,9 @@ void write_output(std::string_view bytes) {
     write_handle(STANDARD_OUTPUT, bytes);
 }
 
+// KESTREL.COM writes standard output only for the error report, whose status already tells of a failure.
+std::string close_output() {
+    return {};
+}
+
 }  // namespace kestrel::terminal

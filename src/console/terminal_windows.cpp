@@ -284,13 +284,29 @@ bool read_console_key(Key& key, int wait_ms) {
     }
 }
 
-void write_all(const char* data, std::size_t size) {
+// False, with the last error set, when the bytes could not all be written.
+bool write_all(HANDLE handle, const char* data, std::size_t size) {
     while (size > 0) {
         DWORD written = 0;
-        if (!WriteFile(output, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return;
+        if (!WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
         data += written;
         size -= written;
     }
+    return true;
+}
+
+// Standard output as a script reads it (--show, --help, --version, the transcript): the first error a write
+// to it met.
+DWORD output_error = ERROR_SUCCESS;
+
+void write_standard_output(std::string_view bytes) {
+    if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size()) &&
+        output_error == ERROR_SUCCESS)
+        output_error = GetLastError();
 }
 
 }  // namespace
@@ -370,8 +386,7 @@ void finish(const screen::Screen& s) {
     if (!finished.exchange(true)) {
         if (!output_console) {
             // Text rows as a Windows text file has them: CR LF at each end.
-            const std::string text = screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n");
-            write_all(text.data(), text.size());
+            write_standard_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n"));
         }
         restore();
     }
@@ -379,7 +394,7 @@ void finish(const screen::Screen& s) {
 }
 
 void write_raw(std::string_view bytes) {
-    write_all(bytes.data(), bytes.size());
+    write_standard_output(bytes);
 }
 
 void write_error(std::string_view bytes) {
@@ -389,9 +404,18 @@ void write_error(std::string_view bytes) {
 }
 
 void write_output(std::string_view bytes) {
-    const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD written = 0;
-    WriteFile(standard_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    write_standard_output(bytes);
+}
+
+std::string close_output() {
+    if (output_error == ERROR_SUCCESS) return {};
+    char name[256] = {};
+    const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      output_error, 0, name, sizeof name, nullptr);
+    std::string text(name, size);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+        text.pop_back();
+    return text.empty() ? "error " + std::to_string(output_error) : text;
 }
 
 }  // namespace kestrel::terminal

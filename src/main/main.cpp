@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
     switch (request.mode) {
         case options::Mode::usage:
             console::write_output(main_sequence::usage_text());
-            return 0;
+            console::end_program(0);
         case options::Mode::version:
             console::write_output(main_sequence::version_text());
-            return 0;
+            console::end_program(0);
         case options::Mode::usage_error:
             console::write_error_line(request.error);
             console::write_error_line(main_sequence::USAGE_HINT);

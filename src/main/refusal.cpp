@@ -37,10 +37,15 @@ std::string refusal_line(const console::Unstorable& found) {
         line += " (";
         line += byte_names(found.bytes);
         line += ") is not valid in this locale";
-    } else if (found.control) {
+    } else if (found.control == console::Unstorable::Control::character) {
         line += " (";
         line += code_point_name(*found.code_point);
         line += ") is a control character";
+    } else if (found.control == console::Unstorable::Control::glyph) {
+        line += " (";
+        line += code_point_name(*found.code_point);
+        line += ") stands for the control byte ";
+        line += byte_names(std::string(1, static_cast<char>(found.control_byte)));
     } else {
         line += " (";
         line += code_point_name(*found.code_point);

@@ -15,10 +15,11 @@ constexpr int DONE_STATUS = 0;
 constexpr int NO_BOARD_STATUS = 1;
 
 // The board's BBS.EXE as target_path, or the end with status 1: a script asked for a board that is not
-// there, and nothing is created.
+// there, and nothing is created. A board that the system would not let the program look for is not missing:
+// the open that follows fails with its report, so that the sysop fixes the permission.
 void take_board(const std::string& directory) {
     install_dir = directory;
-    if (check_install_dir() == target::TRUE_VALUE) return;
+    if (check_install_dir() == target::TRUE_VALUE || target::board_unreachable(target_path)) return;
     std::string line = "kestrel: no BBS.EXE in ";
     line += options::printable(directory);
     console::write_error_line(line);

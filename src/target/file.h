@@ -24,6 +24,10 @@ bool regular_file_exists(const std::string& name);
 // the strongest access the system grants. Never creates a file and never waits.
 Failure open(const std::string& path);
 
+// The system refused to look for a file of that name (no permission to search a directory on its way, an
+// I/O error), which is not the same as a name that is not there. Silent.
+bool lookup_refused(const std::string& name);
+
 // One positioned read of up to data.size() bytes; `count` tells how many came before the file ended.
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count);
 

@@ -93,6 +93,11 @@ int move(std::int64_t offset, std::uint8_t how, dos::Registers& r) {
 
 }  // namespace
 
+// KESTREL.COM has no --show or --set, the only callers.
+bool lookup_refused(const std::string&) {
+    return false;
+}
+
 bool regular_file_exists(const std::string& name) {
     static char dta[43];
     static char buffer[NAME_LIMIT + 1];

@@ -65,6 +65,11 @@ bool regular_file_exists(const std::string& name) {
     return find_other_case(name, found) == Search::found;
 }
 
+bool lookup_refused(const std::string& name) {
+    struct stat status {};
+    return stat(name.c_str(), &status) != 0 && errno != ENOENT && errno != ENOTDIR;
+}
+
 Failure open(const std::string& path) {
     if (path.find('\0') != std::string::npos) return {Error::not_found, Step::open};
     int error = open_strongest(path);

@@ -73,6 +73,16 @@ bool regular_file_exists(const std::string& name) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+bool lookup_refused(const std::string& name) {
+    const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
+    const std::optional<std::wstring> path = wide(name);
+    const bool refused = path && !path->empty() &&
+                         GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES &&
+                         GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND;
+    SetErrorMode(previous);
+    return refused;
+}
+
 Failure open(const std::string& path) {
     SetErrorMode(NO_ERROR_DIALOGS);
     const std::optional<std::wstring> name = wide(path);

@@ -50,6 +50,10 @@ short file_exists(const std::string& name) {
     return file::regular_file_exists(name) ? TRUE_VALUE : FALSE_VALUE;
 }
 
+bool board_unreachable(const std::string& name) {
+    return file::lookup_refused(name);
+}
+
 void read_saver_line(const std::string& path, std::string& line) {
     end_if_failed(file::open(path), Operation::reading);
     std::size_t count = 0;

@@ -259,12 +259,13 @@ INSTANTIATE_TEST_SUITE_P(Dos, NoBoardThere, ::testing::ValuesIn(NO_BOARDS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DosRun, CodePageBytesOfTheTailGoIntoTheFieldAsTheyAre) {
-    // A-umlaut, o-umlaut, e-acute, a box corner: the tail is code page 437 already; only a to z change.
-    const std::string message = "\x8e\x94\x82\xc9 ok";
+    // A-umlaut, o-umlaut, e-acute, a box corner, the house: the tail is code page 437 already; only a to z
+    // change.
+    const std::string message = "\x8e\x94\x82\xc9\x7f ok";
     const Outcome outcome = dos_test::run(drive, {.tail = "C:\\ " + message, .keys = "y"}, Emulator::dosbox);
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
     expect_normal_end(outcome);
-    testing::expect_field(board, fit("\x8e\x94\x82\xc9 OK"));
+    testing::expect_field(board, fit("\x8e\x94\x82\xc9\x7f OK"));
 }
 
 TEST_F(DosRun, ControlByteInTheTailIsRefusedBeforeAnythingIsWritten) {

@@ -127,6 +127,49 @@ INSTANTIATE_TEST_SUITE_P(Options, HelpAndVersion,
                                            std::vector<std::string>{"--version"},
                                            std::vector<std::string>{"-V"}));
 
+// --- a standard output that cannot be written
+// ---------------------------------------------------------------
+
+// Standard output on a full disk (/dev/full): the failed write is named on standard error (the terminal
+// here), and a script that saves the line with --show does not take it for done.
+class FullOutput : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FullOutput, NamesTheErrorOnStandardErrorWithStatusOne) {
+    testing::Board board = testing::make_board(STORED);
+    std::vector<std::string> args = GetParam();
+    if (args.front() == "--show") args.push_back(board.dir.string());
+    pty::Options to_full;
+    to_full.output_file = "/dev/full";
+    auto session = dialogue::run(args, to_full);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 1) << pty::to_string(exit);
+    expect_screen(*session, {"kestrel: standard output: No space left on device"});
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, FullOutput,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"--show"}));
+
+// The dialogue from a script with its transcript on a full disk: the line is written as answered, the status
+// is the dialogue's own, and standard error says that the transcript was lost.
+TEST(FullOutput, TheDialoguesTranscriptIsNamedOnStandardErrorWithTheDialoguesStatus) {
+    testing::Board board = testing::make_board(STORED);
+    pty::Options scripted;
+    scripted.input_is_pipe = true;
+    scripted.output_file = "/dev/full";
+    auto session = dialogue::run({board.dir.string(), "HELLO"}, scripted);
+    pty::send(*session, "y");
+    pty::close_input(*session);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 0) << pty::to_string(exit);
+    expect_screen(*session, {"kestrel: standard output: No space left on device"});
+    testing::expect_field(board, fit("HELLO"));
+    testing::remove_board(board);
+}
+
 // --- usage errors -----------------------------------------------------------------------------------------
 
 struct UsageError {
@@ -237,6 +280,41 @@ TEST(NoBoardNamed, ControlBytesOfTheDirectoryAreShownAsEscapes) {
     expect_screen(*run.session, {"kestrel: no BBS.EXE in /no/such\\x1B[2J\\x09board"});
 }
 
+// A file where the directory should be: nothing there, as for a missing directory.
+TEST(NoBoardNamed, AFileInPlaceOfTheDirectoryIsNoBoard) {
+    testing::Board board = testing::make_board(STORED);
+    const Captured run = run_captured({"--show", board.exe.string()});
+    EXPECT_EQ(run.exit.code, 1) << pty::to_string(run.exit);
+    expect_screen(*run.session, {"kestrel: no BBS.EXE in " + board.exe.string()});
+    testing::remove_board(board);
+}
+
+// A board the user may not search is no missing board: the open's report, status 255, as any file
+// operation that fails; the sysop is sent to the permission, not to look for a file that is there. Run as an
+// ordinary user (nobody, when the tests run as root, whom a mode does not stop).
+class UnreachableBoard : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(UnreachableBoard, EndsWithTheOpensReportAndStatus255) {
+    testing::Board board = testing::make_board(STORED);
+    ASSERT_EQ(chmod(board.dir.c_str(), 0), 0);
+    std::vector<std::string> argv = testing::as_ordinary_user();
+    argv.push_back(KESTREL_BINARY);
+    argv.push_back(GetParam().front());
+    argv.push_back(board.dir.string());
+    argv.insert(argv.end(), GetParam().begin() + 1, GetParam().end());
+    auto session = pty::start(argv);
+    const pty::Exit exit = pty::wait_exit(*session);
+    EXPECT_EQ(exit.code, 255) << pty::to_string(exit);
+    expect_screen(*session, {"Path/File access error in module KESTREL  at address 1000:0100"});
+    ASSERT_EQ(chmod(board.dir.c_str(), 0700), 0);
+    testing::expect_unchanged(board);
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnreachableBoard,
+                         ::testing::Values(std::vector<std::string>{"--show"},
+                                           std::vector<std::string>{"--set", "HELLO"}));
+
 INSTANTIATE_TEST_SUITE_P(Commands, NoBoard,
                          ::testing::Values(std::vector<std::string>{"--show"},
                                            std::vector<std::string>{"--set", "HELLO"}));
@@ -276,6 +354,28 @@ INSTANTIATE_TEST_SUITE_P(Messages, Set,
                              SetCase{{"caf\u00e9", "\u00a3", "\u2591"}, fit("caf\x82 \x9c \xb0")},
                              // Empty, as an empty typed line: the stored line is kept.
                              SetCase{{""}, STORED}));
+
+// What --show prints for the bytes 32 to 255 --set takes back as the same bytes, so that a script can save a
+// line and put it back: every such byte, 27 to a field.
+TEST(SetWhatShowPrinted, LeavesTheFieldByteForByteAsItWas) {
+    for (unsigned first = 0x20; first <= 0xFF; first += testing::FIELD_WIDTH) {
+        std::string field;
+        for (unsigned byte = first; field.size() < testing::FIELD_WIDTH; ++byte)
+            field += static_cast<char>(byte <= 0xFF ? byte : 'x');
+        testing::Board board = testing::make_board(field);
+        const Captured shown = run_captured({"--show", board.dir.string()});
+        ASSERT_EQ(shown.exit.code, 0) << pty::to_string(shown.exit);
+        ASSERT_TRUE(shown.text.ends_with("\n"));
+        const std::string printed = shown.text.substr(0, shown.text.size() - 1);
+        // Another line in the field first, so that only the --set can bring the bytes back.
+        board.original.replace(testing::FIELD_OFFSET, testing::FIELD_WIDTH, STORED);
+        testing::write_file(board.exe, board.original);
+        const Captured set = run_captured({"--set", board.dir.string(), printed});
+        EXPECT_EQ(set.exit.code, 0) << "from byte " << first << ": " << pty::dump_screen(*set.session);
+        testing::expect_field(board, field);
+        testing::remove_board(board);
+    }
+}
 
 TEST(SetRefused, AMessageTheFieldCannotHoldEndsWithStatusTwo) {
     testing::Board board = testing::make_board(STORED);

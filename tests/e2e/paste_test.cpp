@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board.h"
@@ -119,6 +120,23 @@ TEST(Paste, ThenEnterMakesTheCandidate) {
     pty::send(*session, "y");
     EXPECT_EQ(pty::wait_exit(*session).code, 0);
     testing::expect_field(board, fit("goldenhaven"));
+    testing::remove_board(board);
+}
+
+// A start mark whose end mark never comes: a second of quiet ends the paste, its text stays typed, and Enter
+// ends the line again.
+TEST(Paste, WithoutItsEndMarkEndsAfterASecondOfQuiet) {
+    Board board = testing::make_board(STORED);
+    auto session = run({board.dir.string()});
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 17)) << pty::dump_screen(*session);
+    pty::send(*session, "\x1b[200~abc");
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 20)) << pty::dump_screen(*session);
+    std::this_thread::sleep_for(1500ms);
+    pty::send(*session, "\r");
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    pty::send(*session, "y");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    testing::expect_field(board, fit("abc"));
     testing::remove_board(board);
 }
 

@@ -39,6 +39,7 @@ struct ChildSetup {
     int output_fd;
     bool job_control;
     bool stop_ignored;
+    bool nonblocking;
 };
 
 std::vector<std::string> environment_of(const Options& options);
@@ -108,8 +109,8 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
     size.ws_col =
         static_cast<unsigned short>(options.reported_cols > 0 ? options.reported_cols : options.cols);
     session->job_control = options.job_control;
-    const ChildSetup setup{options.directory.c_str(), input[0], output_fd, options.job_control,
-                           options.stop_ignored};
+    const ChildSetup setup{options.directory.c_str(), input[0],           output_fd, options.job_control,
+                           options.stop_ignored,      options.nonblocking};
     session->pid = forkpty(&session->terminal_fd, nullptr, nullptr, &size);
     if (session->pid == 0) run_child(argp.data(), envp.data(), setup);
     const int fork_errno = errno;
@@ -460,6 +461,7 @@ void run_as_job() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (setup.job_control) run_as_job();
     if (setup.stop_ignored) signal(SIGTSTP, SIG_IGN);
+    if (setup.nonblocking) fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) | O_NONBLOCK);
     if (chdir(setup.directory) == 0) execve(argv[0], argv, envp);
     const int reason = errno;
     write_text("cannot start ");

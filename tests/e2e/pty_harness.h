@@ -51,6 +51,9 @@ struct Options {
     // The terminal's character set is ISO 8859-1 rather than UTF-8: each byte it is sent is one character,
     // and what a test types it sends as such bytes.
     bool latin1 = false;
+    // The terminal starts non-blocking (O_NONBLOCK on its open file, which every holder shares), as a
+    // program that crashed on it may leave it.
+    bool nonblocking = false;
 };
 
 // How the program ended.

@@ -47,8 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedMessage{"a\x01z", "kestrel: message refused: character 2 (U+0001) is a control character"},
         RefusedMessage{"tab\there", "kestrel: message refused: character 4 (U+0009) is a control character"},
         RefusedMessage{"del\x7f", "kestrel: message refused: character 4 (U+007F) is a control character"},
-        // A glyph of the control range would be stored as its control byte.
-        RefusedMessage{"hi \u263a", "kestrel: message refused: character 4 (U+263A) is a control character"},
+        // A glyph of the control range would be stored as its control byte, which acts when printed.
+        RefusedMessage{"hi \u263a",
+                       "kestrel: message refused: character 4 (U+263A) stands for the control byte 0x01"},
+        RefusedMessage{"\u25bc down",
+                       "kestrel: message refused: character 1 (U+25BC) stands for the control byte 0x1F"},
         RefusedMessage{"caf\u00e9 \u20ac5",
                        "kestrel: message refused: character 6 (U+20AC) is not in code page 437"},
         RefusedMessage{"ab\xe9z",
@@ -64,6 +67,21 @@ TEST(RefusalNot, CodePageCharactersAreStoredAsTheirBytes) {
     pty::send(*session, "y");
     EXPECT_EQ(pty::wait_exit(*session).code, 0);
     testing::expect_field(board, spaces(10) + "CAF\x82 \x9c \xb0" + spaces(9));
+    testing::remove_board(board);
+}
+
+// The house glyph is byte 0x7F, which the board shows as a glyph: stored from the command line as typed.
+TEST(RefusalNot, TheHouseGlyphIsStoredAsByte127) {
+    testing::Board board = testing::make_board(STORED);
+    auto session = run({board.dir.string(), "a\u2302b"});
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    EXPECT_EQ(pty::row_text(*session, 4), NEW_LABEL + spaces(12) + "A\u2302B");
+    pty::send(*session, "y");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    testing::expect_field(board, spaces(12) +
+                                     "A\x7f"
+                                     "B" +
+                                     spaces(12));
     testing::remove_board(board);
 }
 

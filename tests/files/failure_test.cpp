@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,11 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {
     // program, which must keep a file-size limit from ending it by its signal on its own.
     enum class Runner { calls, program };
     void prepare_child(const FailureCase& c, Runner runner);
+    // Runs the program in a child under the case's condition with `args`, standard output (and, with
+    // `errors_too`, standard error) going to the report and `typed` ahead on standard input when there is
+    // any: it must end with status 255.
+    void expect_program_fails(const FailureCase& c, const std::vector<std::string>& args, bool errors_too,
+                              std::string_view typed);
 
     std::string needs_root() const { return privileged() ? "" : "needs root"; }
     std::string start_running_target();
@@ -266,7 +272,8 @@ void FailureTest::prepare_child(const FailureCase& c, Runner runner) {
             become_ordinary_user();
             break;
         case Condition::file_size_limit:
-            if (runner == Runner::calls) signal(SIGXFSZ, SIG_IGN);
+            // The program meets the signal as a shell starts it, whatever this process inherited.
+            signal(SIGXFSZ, runner == Runner::calls ? SIG_IGN : SIG_DFL);
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = FIELD_START + c.field_limit;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
@@ -286,6 +293,31 @@ void FailureTest::prepare_child(const FailureCase& c, Runner runner) {
         default:
             break;
     }
+}
+
+void FailureTest::expect_program_fails(const FailureCase& c, const std::vector<std::string>& args,
+                                       bool errors_too, std::string_view typed) {
+    std::vector<char*> argv = {const_cast<char*>("kestrel")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            if (errors_too && dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+            if (!typed.empty()) {
+                int answer[2];
+                if (pipe(answer) != 0 || write(answer[1], typed.data(), typed.size()) < 0 ||
+                    dup2(answer[0], STDIN_FILENO) < 0)
+                    _exit(126);
+                close(answer[0]);
+                close(answer[1]);
+            }
+            prepare_child(c, Runner::program);
+            execv(KESTREL_BINARY, argv.data());
+            _exit(127);
+        },
+        ::testing::ExitedWithCode(255), "");
 }
 
 // A copy of a real executable, running under the name BBS.EXE.
@@ -386,23 +418,27 @@ TEST_P(ProgramFailureTest, EndsTheProgramWithTheSameReport) {
     if (!refusal.empty()) GTEST_SKIP() << refusal;
     const auto expected = snapshot(space.board);
 
-    EXPECT_EXIT(
-        {
-            redirect_output(space.report);
-            int answer[2];
-            if (pipe(answer) != 0 || write(answer[1], "y", 1) != 1 || dup2(answer[0], STDIN_FILENO) < 0)
-                _exit(126);
-            close(answer[0]);
-            close(answer[1]);
-            prepare_child(c, Runner::program);
-            execl(KESTREL_BINARY, "kestrel", space.board.c_str(), std::string(NEW_LINE).c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        },
-        ::testing::ExitedWithCode(255), "");
+    expect_program_fails(c, {space.board, std::string(NEW_LINE)}, false, "y");
 
     const std::string output = read_file(space.report);
     EXPECT_TRUE(output.ends_with(report_of(c))) << output;
+    EXPECT_EQ(snapshot(space.board), expected);
+}
+
+// --set, as a backup script runs it: the same report as lines on standard error, status 255; a file-size
+// limit among the rest, which must not end the program by its signal before the report.
+using SetCommandFailureTest = FailureTest;
+
+TEST_P(SetCommandFailureTest, EndsWithTheSameReportOnStandardError) {
+    const FailureCase& c = GetParam();
+    const std::string refusal = prepare(c);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    const auto expected = snapshot(space.board);
+
+    expect_program_fails(c, {"--set", space.board, std::string(NEW_LINE)}, true, "");
+
+    EXPECT_EQ(read_file(space.report),
+              std::string(c.message) + " in module KESTREL  at address " + c.address + "\n");
     EXPECT_EQ(snapshot(space.board), expected);
 }
 
@@ -420,6 +456,7 @@ std::string case_name(const ::testing::TestParamInfo<FailureCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Linux, FailureTest, ::testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(Linux, ProgramFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
+INSTANTIATE_TEST_SUITE_P(Linux, SetCommandFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
 
 }  // namespace
 }  // namespace kestrel::files_test

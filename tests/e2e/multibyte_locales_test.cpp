@@ -1,0 +1,176 @@
+// The board's line under multibyte locales other than UTF-8 (GB18030, EUC-JP), made for the tests without
+// root by localedef into a directory of their own (LOCPATH): --set takes what code page 437 has, --show
+// prints each byte in the locale's form where that is one cell wide and as its ASCII stand-in elsewhere, and
+// the dialogue types such characters into the field.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "board.h"
+#include "dialogue.h"
+#include "pty_harness.h"
+
+namespace kestrel {
+namespace {
+
+using namespace dialogue;
+using testing::Board;
+
+// The directory that holds the locale `name` (e.g. "zh_CN.GB18030"), made once for every test process of
+// this user and kept; empty, with `refusal` set, when localedef cannot make it here.
+std::string locale_directory(const std::string& name, std::string& refusal) {
+    const std::filesystem::path shared =
+        std::filesystem::temp_directory_path() / ("kestrel-locales-" + std::to_string(getuid()));
+    if (std::filesystem::exists(shared / name / "LC_CTYPE")) return shared.string();
+    std::filesystem::create_directories(shared);
+    std::string pattern = (shared / "making-XXXXXX").string();
+    const std::filesystem::path making = mkdtemp(pattern.data());
+    const std::string input = name.substr(0, name.find('.'));
+    const std::string charmap = name.substr(name.find('.') + 1);
+    const std::string command =
+        "localedef -i " + input + " -f " + charmap + " " + (making / name).string() + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::error_code ignored;
+    if (!std::filesystem::exists(making / name / "LC_CTYPE")) {
+        refusal = "localedef could not make " + name + " here (status " + std::to_string(status) + ")";
+        std::filesystem::remove_all(making, ignored);
+        return "";
+    }
+    // Another test process may have made it meanwhile; either copy serves.
+    std::filesystem::rename(making / name, shared / name, ignored);
+    std::filesystem::remove_all(making, ignored);
+    return shared.string();
+}
+
+pty::Options in_locale(const std::string& name, std::string& refusal) {
+    pty::Options options;
+    const std::string directory = locale_directory(name, refusal);
+    options.environment = {{"LANG", name}, {"LOCPATH", directory}};
+    return options;
+}
+
+// A run with standard output in a file; the file's bytes once it has ended.
+std::string run_to_file(const std::vector<std::string>& args, pty::Options options, pty::Exit& exit,
+                        std::unique_ptr<pty::Session>& session) {
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() / ("kestrel-multibyte-" + std::to_string(getpid()));
+    options.output_file = output.string();
+    session = run(args, options);
+    exit = pty::wait_exit(*session);
+    const std::string text = testing::read_file(output);
+    std::filesystem::remove(output);
+    return text;
+}
+
+struct Shown {
+    const char* name;
+    const char* locale;
+    std::string field;    // code page 437
+    std::string printed;  // by --show, in the locale's encoding
+};
+
+void PrintTo(const Shown& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MultibyteShow : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(MultibyteShow, PrintsOneCellPerByte) {
+    const Shown& c = GetParam();
+    std::string refusal;
+    const pty::Options options = in_locale(c.locale, refusal);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    Board board = testing::make_board(c.field + spaces(testing::FIELD_WIDTH - c.field.size()));
+    pty::Exit exit;
+    std::unique_ptr<pty::Session> session;
+    const std::string printed = run_to_file({"--show", board.dir.string()}, options, exit, session);
+    EXPECT_EQ(exit.code, 0) << pty::to_string(exit) << pty::dump_screen(*session);
+    EXPECT_EQ(printed, c.printed + spaces(testing::FIELD_WIDTH - c.field.size()) + "\n");
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MultibyteShow,
+    ::testing::Values(
+        // é is two cells wide in GB18030: its stand-in; the shade and the pound sign are one.
+        Shown{"gb18030", "zh_CN.GB18030", "Caf\x82 \xb0 \x9c", "Cafe \x81\x37\x99\x34 \x81\x30\x84\x35"},
+        // EUC-JP has é, the rule and the pound sign two cells wide, and no shade at all.
+        Shown{"euc_jp", "ja_JP.EUC-JP", "Caf\x82 \xc4\xb0 \x9c", "Cafe -# L"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Taken {
+    const char* name;
+    const char* locale;
+    std::string message;  // in the locale's encoding
+    int status;
+    std::string field;    // afterwards, when written
+    std::string refusal;  // on standard error, when refused
+};
+
+void PrintTo(const Taken& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MultibyteSet : public ::testing::TestWithParam<Taken> {};
+
+TEST_P(MultibyteSet, TakesWhatCodePage437Has) {
+    const Taken& c = GetParam();
+    std::string refusal;
+    const pty::Options options = in_locale(c.locale, refusal);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    Board board = testing::make_board(STORED);
+    pty::Exit exit;
+    std::unique_ptr<pty::Session> session;
+    run_to_file({"--set", board.dir.string(), c.message}, options, exit, session);
+    EXPECT_EQ(exit.code, c.status) << pty::to_string(exit) << pty::dump_screen(*session);
+    if (c.status == 0) {
+        testing::expect_field(board, c.field);
+    } else {
+        expect_screen(*session, {c.refusal});
+        testing::expect_unchanged(board);
+    }
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MultibyteSet,
+    ::testing::Values(Taken{"gb18030", "zh_CN.GB18030", "caf\xa8\xa6 \x81\x37\x99\x34 \x81\x30\x84\x35", 0,
+                            fit("caf\x82 \xb0 \x9c"), ""},
+                      Taken{"euc_jp", "ja_JP.EUC-JP", "caf\x8f\xab\xb1 \xa8\xa1 \xa1\xf2", 0,
+                            fit("caf\x82 \xc4 \x9c"), ""},
+                      Taken{"gb18030_not_in_code_page", "zh_CN.GB18030", "ok \xd6\xd0", 2, "",
+                            "kestrel: message refused: character 4 (U+4E2D) is not in code page 437"},
+                      Taken{"gb18030_cut_off", "zh_CN.GB18030", "ok \x81", 2, "",
+                            "kestrel: message refused: character 4 (0x81) is not valid in this locale"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Typed in the dialogue as an EUC-JP terminal sends them, é and the rule go into the field as their code page
+// 437 bytes; a character that code page 437 lacks beeps.
+TEST(MultibyteTyping, TypesCodePage437CharactersIntoTheField) {
+    std::string refusal;
+    const pty::Options options = in_locale("ja_JP.EUC-JP", refusal);
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    Board board = testing::make_board(STORED);
+    auto session = run({board.dir.string()}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 17)) << pty::dump_screen(*session);
+    pty::send(*session, "caf\x8f\xab\xb1 \xa8\xa1\xc3\xe6");
+    ASSERT_TRUE(pty::wait_for(*session, [](const pty::Session& s) { return s.bells == 1; }))
+        << pty::dump_screen(*session);
+    pty::send(*session, "\r");
+    ASSERT_TRUE(wait_for_question(*session)) << pty::dump_screen(*session);
+    pty::send(*session, "y");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    testing::expect_field(board, fit("caf\x82 \xc4"));
+    testing::remove_board(board);
+}
+
+}  // namespace
+}  // namespace kestrel
