@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "dos_runtime/dos.h"
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 extern "C" {
 extern volatile std::uint8_t kestrel_critical_flag;

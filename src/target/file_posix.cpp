@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 namespace kestrel::target {
 

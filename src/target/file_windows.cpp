@@ -8,9 +8,9 @@
 
 #include <optional>
 
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 namespace kestrel::target {
 

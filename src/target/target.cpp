@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "target/file.h"
 #include "target/messages.h"
+#include "text/hex.h"
 
 namespace kestrel::target {
 
@@ -42,7 +43,6 @@ void end_if_write_failed(Failure failure);
 void put_back_field(std::size_t written);
 std::uint16_t segment_of(Operation operation);
 std::uint16_t offset_of(Step step);
-void append_hex(std::string& text, std::uint16_t value);
 
 }  // namespace
 
@@ -87,9 +87,9 @@ void fatal_error_report(Failure failure, Operation operation) {
     report += " in module ";
     report += MODULE_NAME;
     report += " at address ";
-    append_hex(report, segment_of(operation));
+    text::append_hex(report, segment_of(operation), 4);
     report += ':';
-    append_hex(report, offset_of(failure.step));
+    text::append_hex(report, offset_of(failure.step), 4);
     report += "\r\n";
     console::write_report(report);
     file::close();  // the run is ending on a failure already; a failing close adds nothing to tell
@@ -155,13 +155,6 @@ std::uint16_t offset_of(Step step) {
             return AT_CLOSE;
     }
     return AT_CLOSE;
-}
-
-void append_hex(std::string& text, std::uint16_t value) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        text += DIGITS[(value >> shift) & 0xF];
-    }
 }
 
 }  // namespace
