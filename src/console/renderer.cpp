@@ -10,7 +10,6 @@ namespace kestrel::renderer {
 
 namespace {
 
-constexpr const char* SHOW_CURSOR = "\x1b[?25h";
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
 constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
@@ -41,10 +40,8 @@ void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
     }
 }
 
-// Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
-// cells it passes written again, a carriage return and line feeds, or a relative move. The cursor may wait
-// past the last column after a write there (column cols + 1); only a carriage return is sure from there.
-// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary string at -O3.
+// A control sequence. Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary
+// string at -O3.
 std::string sequence(std::string_view parameters, char final) {
     std::string text = "\x1b[";
     text += parameters;
@@ -77,6 +74,9 @@ std::string along_row(const Terminal& t, int row, int from, int to) {
     return passing.size() <= jump.size() ? passing : jump;
 }
 
+// Moves the terminal's cursor the shortest way: a cursor position, or from where the cursor is, the cells it
+// passes written again, a carriage return and line feeds, or a relative move. The cursor may wait past the
+// last column after a write there (column cols + 1); only a carriage return is sure from there.
 void append_move(std::string& out, Terminal& t, int row, int col) {
     if (t.cursor_row == row && t.cursor_col == col) return;
     std::string best =

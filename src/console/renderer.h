@@ -37,6 +37,8 @@ namespace kestrel::renderer {
 // Pasted text comes between ESC [ 200 ~ and ESC [ 201 ~, so that the key decoder can tell it from typing.
 constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";
 constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
+// The cursor shown again, by a frame or by the edge when it gives the terminal back.
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 // Plain arrows as ESC [ A to D: an earlier program may have left the terminal in application mode.
 constexpr std::string_view NORMAL_CURSOR_KEYS = "\x1b[?1l";
 // How the terminal is told the cursor's shape.
