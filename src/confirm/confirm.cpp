@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "fitting/fitting.h"
-#include "main/run_values.h"
+#include "run/run_values.h"
 #include "target/target.h"
 
 namespace kestrel::confirm {

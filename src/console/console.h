@@ -35,7 +35,7 @@ struct TypedLine {
 TypedLine read_line_handing_back_tab(std::string_view prompt);
 
 // Goes on editing the line that Tab handed back, with `line` in its place and the editing point at its end.
-// A line longer than a typed line may be beeps, and the old one stays.
+// A `line` longer than a typed line may be is refused with a beep, and the line typed so far stays.
 TypedLine resume_line(std::string_view line);
 
 // Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input

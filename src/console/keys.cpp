@@ -20,7 +20,6 @@
 // mode, where plain arrows come as CSI A to D; SS3 A to D are then the Ctrl-arrows, as PuTTY sends them.
 #include "console/keys.h"
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <utility>
@@ -210,22 +209,20 @@ Front linux_function_key(std::string_view bytes) {
     return {4, extended(static_cast<unsigned char>(SCAN_F1 + (final_byte - 'A')))};
 }
 
+// A key is the lead byte and the continuation bytes its form promises: the key waits for them, and a byte
+// that is none ends the key there. Whether they make a character (no overlong form, no surrogate, nothing
+// past U+10FFFF) is the one UTF-8 decoder's to say.
 Front utf8_character(std::string_view bytes) {
-    // The smallest code point of each length; a smaller one is an overlong form.
-    constexpr std::array<char32_t, 5> SMALLEST = {0, 0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (lead < 0xC0 || lead > 0xF7) return {1, extended(SCAN_UNMAPPED)};  // no lead byte
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t code_point = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if (i == bytes.size()) return {};
         const auto next = static_cast<unsigned char>(bytes[i]);
         if ((next & 0xC0) != 0x80) return {i, extended(SCAN_UNMAPPED)};  // cut short; `next` starts afresh
-        code_point = code_point << 6 | (next & 0x3F);
     }
-    const bool valid = code_point >= SMALLEST[length] && code_point <= 0x10FFFF &&
-                       (code_point < 0xD800 || code_point > 0xDFFF);
-    const auto byte = valid ? cp437::from_unicode(code_point) : std::nullopt;
+    const cp437::Utf8Character character = cp437::next_utf8(bytes.substr(0, length), 0);
+    const auto byte = character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
     // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
     if (!byte || *byte < 32) return {length, extended(SCAN_UNMAPPED)};
     return {length, ordinary(*byte)};

@@ -10,7 +10,6 @@ namespace kestrel::renderer {
 
 namespace {
 
-constexpr const char* SHOW_CURSOR = "\x1b[?25h";
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
 constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
@@ -41,10 +40,8 @@ void append_glyph(std::string& out, const Terminal& t, unsigned char byte) {
     }
 }
 
-// Moves of the terminal's cursor, the shortest way: a cursor position, or from where the cursor is, the
-// cells it passes written again, a carriage return and line feeds, or a relative move. The cursor may wait
-// past the last column after a write there (column cols + 1); only a carriage return is sure from there.
-// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary string at -O3.
+// A control sequence. Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal added to a temporary
+// string at -O3.
 std::string sequence(std::string_view parameters, char final) {
     std::string text = "\x1b[";
     text += parameters;
@@ -63,21 +60,30 @@ std::string joined(std::string_view first, std::string_view second, std::string_
     return text;
 }
 
-// Along one row, from column `from` (not past the end) to `to`.
-std::string along_row(const Terminal& t, int row, int from, int to) {
+// What the frame asks one row to show, while its cells are drawn: the cells shown, with the frame's runs over
+// them. Rows the frame does not touch show what they show already.
+using RowCells = std::vector<unsigned char>;
+
+// Along one row, from column `from` (not past the end) to `to`; `wanted` is the row being drawn, none when it
+// shows what it is to show.
+std::string along_row(const Terminal& t, int row, int from, int to, const RowCells* wanted) {
     if (to == from) return {};
     if (to < from) return relative(from - to, 'D');
     const std::string jump = relative(to - from, 'C');
     std::string passing;
     const std::size_t base = row_base(t, row);
     for (int c = from; c < to && passing.size() <= jump.size(); ++c) {
-        if (t.wanted[base + c - 1] != t.shown[base + c - 1]) return jump;
-        append_glyph(passing, t, t.wanted[base + c - 1]);
+        const unsigned char cell = wanted != nullptr ? (*wanted)[c - 1] : t.shown[base + c - 1];
+        if (cell != t.shown[base + c - 1]) return jump;
+        append_glyph(passing, t, cell);
     }
     return passing.size() <= jump.size() ? passing : jump;
 }
 
-void append_move(std::string& out, Terminal& t, int row, int col) {
+// Moves the terminal's cursor the shortest way: a cursor position, or from where the cursor is, the cells it
+// passes written again, a carriage return and line feeds, or a relative move. The cursor may wait past the
+// last column after a write there (column cols + 1); only a carriage return is sure from there.
+void append_move(std::string& out, Terminal& t, int row, int col, const RowCells* wanted = nullptr) {
     if (t.cursor_row == row && t.cursor_col == col) return;
     std::string best =
         sequence(col == 1 ? std::to_string(row) : joined(std::to_string(row), ";", std::to_string(col)), 'H');
@@ -88,16 +94,16 @@ void append_move(std::string& out, Terminal& t, int row, int col) {
         // Line feeds below the last row would scroll; the rows moved down to are never past it.
         if (row >= t.cursor_row && row - t.cursor_row <= 3) {
             const std::string down(static_cast<std::size_t>(row - t.cursor_row), '\n');
-            consider(
-                joined(row > t.cursor_row && t.newline_returns ? "" : "\r", down, along_row(t, row, 1, col)));
+            consider(joined(row > t.cursor_row && t.newline_returns ? "" : "\r", down,
+                            along_row(t, row, 1, col, wanted)));
         }
         if (row < t.cursor_row)
-            consider(joined("\r", relative(t.cursor_row - row, 'A'), along_row(t, row, 1, col)));
+            consider(joined("\r", relative(t.cursor_row - row, 'A'), along_row(t, row, 1, col, wanted)));
         if (t.cursor_col <= shown_cols(t)) {
             const std::string vertical = row < t.cursor_row   ? relative(t.cursor_row - row, 'A')
                                          : row > t.cursor_row ? relative(row - t.cursor_row, 'B')
                                                               : std::string();
-            consider(joined(vertical, along_row(t, row, t.cursor_col, col)));
+            consider(joined(vertical, along_row(t, row, t.cursor_col, col, wanted)));
         }
     }
     out += best;
@@ -107,11 +113,12 @@ void append_move(std::string& out, Terminal& t, int row, int col) {
 
 // The wanted row is blank from `col` on for `blanks` cells (to its end, or up to a cell that is not blank),
 // and erasing them costs fewer bytes than writing spaces over those of them that changed.
-bool worth_erasing(const Terminal& t, std::size_t base, int col, int& blanks, bool& to_row_end) {
+bool worth_erasing(const Terminal& t, const RowCells& wanted, std::size_t base, int col, int& blanks,
+                   bool& to_row_end) {
     blanks = 0;
     int changed_span = 0;
     const int cols = shown_cols(t);
-    while (col + blanks <= cols && t.wanted[base + col + blanks - 1] == ' ') {
+    while (col + blanks <= cols && wanted[col + blanks - 1] == ' ') {
         if (t.shown[base + col + blanks - 1] != ' ') changed_span = blanks + 1;
         ++blanks;
     }
@@ -120,23 +127,42 @@ bool worth_erasing(const Terminal& t, std::size_t base, int col, int& blanks, bo
     return static_cast<int>(erase) < changed_span;
 }
 
-// The changed cells, row by row. A run of blanks goes out as an erase when that is shorter; a short run of
-// unchanged cells between two changes is sent again rather than jumped over.
-void append_changed_cells(std::string& out, Terminal& t) {
+// The row as the frame's runs leave it; none when they touch it nowhere.
+std::optional<RowCells> wanted_row(const Terminal& t, const presentation::Frame& frame, int row) {
+    std::optional<RowCells> wanted;
+    for (const presentation::Run& run : frame.runs) {
+        if (run.row != row || run.col < 1) continue;
+        const std::size_t base = row_base(t, row);
+        if (!wanted)
+            wanted.emplace(t.shown.begin() + static_cast<std::ptrdiff_t>(base),
+                           t.shown.begin() + static_cast<std::ptrdiff_t>(base) + t.cols);
+        for (int c = run.col; c <= t.cols && c - run.col < std::ssize(run.cells); ++c)
+            (*wanted)[c - 1] = static_cast<unsigned char>(run.cells[c - run.col]);
+    }
+    return wanted;
+}
+
+// The changed cells, row by row: only the rows the frame's runs touch. A run of blanks goes out as an erase
+// when that is shorter; a short run of unchanged cells between two changes is sent again rather than jumped
+// over.
+void append_changed_cells(std::string& out, Terminal& t, const presentation::Frame& frame) {
     constexpr int WORTH_A_JUMP = 6;
     const int cols = shown_cols(t);
     for (int row = 1; row <= shown_rows(t); ++row) {
+        const std::optional<RowCells> touched = wanted_row(t, frame, row);
+        if (!touched) continue;
+        const RowCells& wanted = *touched;
         const std::size_t base = row_base(t, row);
         int col = 1;
         while (col <= cols) {
-            if (t.wanted[base + col - 1] == t.shown[base + col - 1]) {
+            if (wanted[col - 1] == t.shown[base + col - 1]) {
                 ++col;
                 continue;
             }
             int blanks = 0;
             bool to_row_end = false;
-            if (worth_erasing(t, base, col, blanks, to_row_end)) {
-                append_move(out, t, row, col);
+            if (worth_erasing(t, wanted, base, col, blanks, to_row_end)) {
+                append_move(out, t, row, col, &wanted);
                 out += to_row_end ? std::string(ERASE_TO_ROW_END) : relative(blanks, 'X');
                 std::fill_n(t.shown.begin() + static_cast<std::ptrdiff_t>(base) + col - 1, blanks, ' ');
                 col += blanks;
@@ -144,14 +170,14 @@ void append_changed_cells(std::string& out, Terminal& t) {
             }
             int last = col;  // the last changed cell of this run
             for (int next = col + 1; next <= cols && next - last <= WORTH_A_JUMP; ++next) {
-                if (t.wanted[base + next - 1] == t.shown[base + next - 1]) continue;
-                if (worth_erasing(t, base, next, blanks, to_row_end)) break;
+                if (wanted[next - 1] == t.shown[base + next - 1]) continue;
+                if (worth_erasing(t, wanted, base, next, blanks, to_row_end)) break;
                 last = next;
             }
-            append_move(out, t, row, col);
+            append_move(out, t, row, col, &wanted);
             for (int c = col; c <= last; ++c) {
-                append_glyph(out, t, t.wanted[base + c - 1]);
-                t.shown[base + c - 1] = t.wanted[base + c - 1];
+                append_glyph(out, t, wanted[c - 1]);
+                t.shown[base + c - 1] = wanted[c - 1];
             }
             t.cursor_col = last + 1;  // cols + 1: waiting for a wrap that never comes
             col = last + 1;
@@ -181,22 +207,14 @@ void append_cursor(std::string& out, Terminal& t, const presentation::Frame& fra
     }
 }
 
-// The frame's cells into what the terminal is to show.
-void take_cells(Terminal& t, const presentation::Frame& frame) {
-    const std::size_t size =
-        static_cast<std::size_t>(std::max(frame.rows, 1)) * static_cast<std::size_t>(std::max(frame.cols, 1));
-    if (frame.rows != t.rows || frame.cols != t.cols || t.wanted.size() != size) {
-        t.rows = std::max(frame.rows, 1);
-        t.cols = std::max(frame.cols, 1);
-        t.wanted.assign(size, ' ');
+// The frame's size: a new one leaves what the terminal shows unknown.
+void take_size(Terminal& t, const presentation::Frame& frame) {
+    const int rows = std::max(frame.rows, 1);
+    const int cols = std::max(frame.cols, 1);
+    if (rows != t.rows || cols != t.cols) {
+        t.rows = rows;
+        t.cols = cols;
         forget(t);
-    }
-    if (frame.cleared) std::fill(t.wanted.begin(), t.wanted.end(), ' ');
-    for (const presentation::Run& run : frame.runs) {
-        if (run.row < 1 || run.row > t.rows || run.col < 1) continue;
-        const std::size_t base = row_base(t, run.row);
-        for (int c = run.col; c <= t.cols && c - run.col < std::ssize(run.cells); ++c)
-            t.wanted[base + c - 1] = static_cast<unsigned char>(run.cells[c - run.col]);
     }
 }
 
@@ -213,15 +231,15 @@ void forget(Terminal& t) {
 }
 
 std::string render(Terminal& t, const presentation::Frame& frame) {
-    take_cells(t, frame);
+    take_size(t, frame);
     std::string cells;
     if (!t.shown_known ||
         (frame.cleared && std::count(t.shown.begin(), t.shown.end(), ' ') != std::ssize(t.shown))) {
         cells += ERASE_SCREEN;
-        t.shown.assign(t.wanted.size(), ' ');
+        t.shown.assign(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols), ' ');
         t.shown_known = true;
     }
-    append_changed_cells(cells, t);
+    append_changed_cells(cells, t, frame);
     // A cursor that stays shown is not hidden while the cells are drawn: the few cells of an update go out in
     // one write, and hiding would cost more bytes than the update itself.
     std::string out = t.cursor_shown && !frame.cursor_visible ? HIDE_CURSOR : "";

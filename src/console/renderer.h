@@ -37,6 +37,8 @@ namespace kestrel::renderer {
 // Pasted text comes between ESC [ 200 ~ and ESC [ 201 ~, so that the key decoder can tell it from typing.
 constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";
 constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
+// The cursor shown again, by a frame or by the edge when it gives the terminal back.
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 // Plain arrows as ESC [ A to D: an earlier program may have left the terminal in application mode.
 constexpr std::string_view NORMAL_CURSOR_KEYS = "\x1b[?1l";
 // How the terminal is told the cursor's shape.
@@ -53,11 +55,13 @@ struct Terminal {
         false;  // the terminal's output turns a line feed into carriage return and line feed
     int rows = 0;
     int cols = 0;
-    std::vector<unsigned char> wanted;  // what the frames so far ask it to show, row by row
-    std::vector<unsigned char> shown;   // what it shows, when `shown_known`
-    bool shown_known = false;           // false until the first erase, and after forget()
-    bool cursor_shown = true;           // terminals start with the cursor on
-    int cursor_row = 0;                 // where its cursor is; 0 when not known
+    // What it shows, row by row, when `shown_known`: the one grid the renderer keeps. Each frame's runs are
+    // what changed; cells out of sight (a terminal smaller than the frame) are drawn after the resize's whole
+    // frame.
+    std::vector<unsigned char> shown;
+    bool shown_known = false;  // false until the first erase, and after forget()
+    bool cursor_shown = true;  // terminals start with the cursor on
+    int cursor_row = 0;        // where its cursor is; 0 when not known
     int cursor_col = 0;
     // The terminal's own size when it is not the frame's (after a resize): the frames are shown clipped to
     // it, from the top left. 0: the frame's size.
@@ -72,10 +76,10 @@ struct Terminal {
 const char* own_shape(ShapeForm form);
 
 // What the terminal shows and where its cursor is are no longer known (after a resize): the next render
-// erases the screen and draws every cell.
+// erases the screen and draws the frame, which is to be a whole one (the edge asks the console for it).
 void forget(Terminal& t);
 
-// The bytes for one frame, and the shadow brought up to date as if they were written.
+// The bytes for one frame, and what the terminal shows brought up to date as if they were written.
 std::string render(Terminal& t, const presentation::Frame& frame);
 
 }  // namespace kestrel::renderer

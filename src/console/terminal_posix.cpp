@@ -31,7 +31,7 @@ namespace kestrel::terminal {
 
 namespace {
 
-constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+using renderer::SHOW_CURSOR;
 constexpr int CANNOT_DRAW_STATUS = 2;
 
 // Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "fitting/fit_saver_line.h"
-#include "main/run_values.h"
+#include "run/run_values.h"
 
 namespace kestrel::fitting {
 

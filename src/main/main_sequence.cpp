@@ -4,9 +4,9 @@
 #include "confirm/confirm.h"
 #include "console/console.h"
 #include "fitting/fitting.h"
-#include "main/command_tail.h"
 #include "main/directory_prompt.h"
 #include "target/target.h"
+#include "text/letter_case.h"
 
 namespace kestrel::main_sequence {
 
@@ -22,7 +22,7 @@ namespace {
 void take_command_line(const std::string& directory, const std::string& message) {
     // The message is shouted, as the DOS prompt hands it over and the board shows it; the directory keeps its
     // letter case, which this system's file names need.
-    new_line = upper_case(console::text_from_system(message));
+    new_line = text::upper_case(console::text_from_system(message));
     if (directory.empty()) return;
     install_dir = directory;
     tail_found = check_install_dir();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/run_values.h"
+#include "run/run_values.h"
 
 namespace kestrel::main_sequence {
 

@@ -7,12 +7,7 @@ namespace kestrel::target {
 
 namespace {
 
-struct Meaning {
-    int code;
-    Error error;
-};
-
-constexpr Meaning MEANINGS[] = {
+constexpr CodeMeaning MEANINGS[] = {
     {2, Error::not_found},
     {3, Error::path_not_found},
     {4, Error::too_many_files},
@@ -39,8 +34,12 @@ constexpr Meaning MEANINGS[] = {
 
 }  // namespace
 
+std::span<const CodeMeaning> error_table() {
+    return MEANINGS;
+}
+
 Error error_for(int code, Step step) {
-    for (const Meaning& meaning : MEANINGS) {
+    for (const CodeMeaning& meaning : MEANINGS) {
         if (meaning.code == code) return meaning.error;
     }
     // Any other refusal of the move to the field: the handle will not be positioned there.

@@ -7,12 +7,7 @@ namespace kestrel::target {
 
 namespace {
 
-struct Meaning {
-    int code;
-    Error error;
-};
-
-constexpr Meaning MEANINGS[] = {
+constexpr CodeMeaning MEANINGS[] = {
     {ENOENT, Error::not_found},
     {ENOTDIR, Error::path_not_found},  // a part of the board's directory is a file
     {EMFILE, Error::too_many_files},
@@ -38,10 +33,14 @@ constexpr Meaning MEANINGS[] = {
 
 }  // namespace
 
+std::span<const CodeMeaning> error_table() {
+    return MEANINGS;
+}
+
 Error error_for(int code, Step step) {
     // A positioned transfer that the file will not take at the field's offset.
     if ((step == Step::read || step == Step::write) && code == EINVAL) return Error::seek_refused;
-    for (const Meaning& meaning : MEANINGS) {
+    for (const CodeMeaning& meaning : MEANINGS) {
         if (meaning.code == code) return meaning.error;
     }
     return Error::other;

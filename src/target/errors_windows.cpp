@@ -8,12 +8,7 @@ namespace kestrel::target {
 
 namespace {
 
-struct Meaning {
-    DWORD code;
-    Error error;
-};
-
-constexpr Meaning MEANINGS[] = {
+constexpr CodeMeaning MEANINGS[] = {
     {ERROR_FILE_NOT_FOUND, Error::not_found},
     {ERROR_PATH_NOT_FOUND, Error::path_not_found},
     {ERROR_TOO_MANY_OPEN_FILES, Error::too_many_files},
@@ -41,13 +36,16 @@ constexpr Meaning MEANINGS[] = {
 
 }  // namespace
 
+std::span<const CodeMeaning> error_table() {
+    return MEANINGS;
+}
+
 Error error_for(int code, Step step) {
-    const DWORD error = static_cast<DWORD>(code);
     // A positioned transfer that the file will not take at the field's offset.
-    if ((step == Step::read || step == Step::write) && error == ERROR_INVALID_PARAMETER)
+    if ((step == Step::read || step == Step::write) && code == ERROR_INVALID_PARAMETER)
         return Error::seek_refused;
-    for (const Meaning& meaning : MEANINGS) {
-        if (meaning.code == error) return meaning.error;
+    for (const CodeMeaning& meaning : MEANINGS) {
+        if (meaning.code == code) return meaning.error;
     }
     return Error::other;
 }

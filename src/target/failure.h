@@ -21,7 +21,7 @@ enum class Error {
     unknown_unit,
     write_fault,
     device_io,
-    other
+    other  // the last: the tests run through every error up to it
 };
 
 enum class Step { open, seek, read, write, flush, close };

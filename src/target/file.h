@@ -1,6 +1,8 @@
-// The system's side of the target file: finding BBS.EXE, the open with its weaker-access retries, the
-// positioned transfers, the file's size, the cut back, the flush and the close. One source file per platform
-// realises it; each call hands back a Failure, whose error is none when it succeeded.
+// The system's side of the target file: what a name stands for, a directory's names, the open with its
+// weaker-access retries, the positioned transfers, the file's size, the cut back, the flush and the close.
+// One source file per platform realises it; each call hands back a Failure, whose error is none when it
+// succeeded. The rules on top of them (a name in another letter case, a write-protected disk's refusal) are
+// the target core's.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,34 @@
 
 namespace kestrel::target::file {
 
-// A regular file of that name exists, also through a symbolic link. When the exact name is missing or names
-// a directory, a regular file whose last component differs only in letter case counts. Silent; every error
-// gives false.
-bool regular_file_exists(const std::string& name);
+// What a name stands for, through symbolic links. Silent: a name that cannot be looked at is `other`.
+enum class Kind { regular, directory, missing, other };
+Kind kind_of(const std::string& name);
 
-// Opens the file at `path` or, when that name is missing or a directory, the regular file whose last
-// component differs only in letter case: for reading and writing, or for writing only, or for reading only,
-// the strongest access the system grants. Never creates a file and never waits.
-Failure open(const std::string& path);
+// The system itself takes a name in any letter case (Windows, DOS): no other letter case is looked for.
+bool names_ignore_case();
+
+// The entries of `directory` ("" for the current one), each with what it stands for, in no order; `missing`
+// when the directory is not there or a part of its path is a file.
+struct Entry {
+    std::string name;
+    Kind kind = Kind::other;
+};
+struct Listing {
+    bool missing = false;
+    std::vector<Entry> entries;
+};
+Listing names_in(const std::string& directory);
+
+struct Opened {
+    Failure failure;
+    Error weakened_by = Error::none;  // the refusal that made the open settle for a weaker access
+    bool no_file_named = false;       // the name is missing or a directory: another letter case may be
+};
+
+// Opens the file at `path` for reading and writing, or for writing only, or for reading only, the strongest
+// access the system grants. Never creates a file and never waits.
+Opened open(const std::string& path);
 
 // The system refused to look for a file of that name (no permission to search a directory on its way, an
 // I/O error), which is not the same as a name that is not there. Silent.

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "dos_runtime/dos.h"
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 extern "C" {
 extern volatile std::uint8_t kestrel_critical_flag;
@@ -98,7 +98,8 @@ bool lookup_refused(const std::string&) {
     return false;
 }
 
-bool regular_file_exists(const std::string& name) {
+// Find first matches any letter case, and only files: what it finds is regular, and all else is not.
+Kind kind_of(const std::string& name) {
     static char dta[43];
     static char buffer[NAME_LIMIT + 1];
     note_version();
@@ -115,16 +116,25 @@ bool regular_file_exists(const std::string& name) {
         found = !dos::int21(r) && kestrel_critical_flag == 0;
     }
     dos::set_vector(CRITICAL_ERROR, saved);
-    return found;
+    return found ? Kind::regular : Kind::other;
 }
 
-Failure open(const std::string& path) {
+bool names_ignore_case() {
+    return true;
+}
+
+Listing names_in(const std::string&) {
+    return {};
+}
+
+Opened open(const std::string& path) {
     note_version();
     if (!access_handler_set) {
         dos::set_vector(CRITICAL_ERROR, dos::vector_to(kestrel_access_handler));
         access_handler_set = true;
     }
     const std::uint8_t sharing = at_least(3, 0) ? DENY_NONE : 0;
+    Opened opened;
     int error = 0;
     for (const std::uint8_t access : ACCESSES) {
         // 3Dh opens only what is there: a BBS.EXE that vanished after the existence test is reported, not
@@ -134,11 +144,12 @@ Failure open(const std::string& path) {
         if (error == 0) {
             handle = r.ax;
             is_open = true;
-            return {};
+            return opened;
         }
         if (error != ACCESS_DENIED) break;
     }
-    return failure(error, Step::open);
+    opened.failure = failure(error, Step::open);
+    return opened;
 }
 
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {

@@ -1,6 +1,7 @@
-// The target file on a POSIX system. A board copied from a DOS disk may hold bbs.exe rather than BBS.EXE, so
-// the exact name is tried first and then the directory is searched ignoring letter case. The open never
-// blocks (a FIFO swapped in for BBS.EXE must not hang the run) and never creates the file.
+// The target file on a POSIX system, where names keep their letter case: a board copied from a DOS disk may
+// hold bbs.exe rather than BBS.EXE, so the directory's names are handed over for the target core to look
+// for it. The open never blocks (a FIFO swapped in for BBS.EXE must not hang the run) and never creates the
+// file.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -11,9 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 namespace kestrel::target {
 
@@ -30,19 +31,12 @@ constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int ACCESSES[] = {O_RDWR, O_WRONLY, O_RDONLY};  // strongest first
 
 int open_fd = -1;
-// The refusal that made the open settle for a weaker access: EROFS means a write-protected disk, so a later
-// write is reported as one.
-int weakened_by = 0;
 // Whether the open file may be written, settled by the first write of each open: a file with no write bit for
 // anyone is read-only for everyone, the superuser included, as a DOS file with its read-only mark is.
 enum class Writable { unknown, yes, no };
 Writable writable = Writable::unknown;
 
-enum class Search { found, no_match, no_directory };
-
-Search find_other_case(const std::string& path, std::string& found);
-int open_strongest(const std::string& path);
-int transfer_error(int error);
+int open_strongest(const std::string& path, int& weakened_by);
 
 Failure failure(int error, Step step) {
     return {error_for(error, step), step};
@@ -50,19 +44,12 @@ Failure failure(int error, Step step) {
 
 }  // namespace
 
-bool regular_file_exists(const std::string& name) {
-    if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string::npos) return false;
+Kind kind_of(const std::string& name) {
+    if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string::npos) return Kind::other;
     struct stat status {};
-    if (stat(name.c_str(), &status) == 0) {
-        if (S_ISREG(status.st_mode)) return true;
-        // A directory named BBS.EXE does not hide a bbs.exe beside it; a device, FIFO or socket does, as it
-        // is what the open would take.
-        if (!S_ISDIR(status.st_mode)) return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    std::string found;
-    return find_other_case(name, found) == Search::found;
+    if (stat(name.c_str(), &status) != 0) return errno == ENOENT ? Kind::missing : Kind::other;
+    if (S_ISREG(status.st_mode)) return Kind::regular;
+    return S_ISDIR(status.st_mode) ? Kind::directory : Kind::other;
 }
 
 bool lookup_refused(const std::string& name) {
@@ -70,28 +57,51 @@ bool lookup_refused(const std::string& name) {
     return stat(name.c_str(), &status) != 0 && errno != ENOENT && errno != ENOTDIR;
 }
 
-Failure open(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return {Error::not_found, Step::open};
-    int error = open_strongest(path);
-    if (error == ENOENT || error == EISDIR) {
-        std::string found;
-        switch (find_other_case(path, found)) {
-            case Search::found:
-                error = open_strongest(found);
-                break;
-            case Search::no_directory:
-                error = ENOTDIR;
-                break;
-            case Search::no_match:
-                break;
-        }
+bool names_ignore_case() {
+    return false;
+}
+
+Listing names_in(const std::string& directory) {
+    Listing listing;
+    DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
+    if (entries == nullptr) {
+        listing.missing = errno == ENOENT || errno == ENOTDIR;
+        return listing;
     }
-    return error == 0 ? Failure{} : failure(error, Step::open);
+    while (const dirent* entry = readdir(entries)) {
+        Kind kind = entry->d_type == DT_REG   ? Kind::regular
+                    : entry->d_type == DT_DIR ? Kind::directory
+                                              : Kind::other;
+        // A link counts as what it leads to; some file systems do not tell the type in the entry.
+        struct stat status {};
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+            fstatat(dirfd(entries), entry->d_name, &status, 0) == 0)
+            kind = S_ISREG(status.st_mode)   ? Kind::regular
+                   : S_ISDIR(status.st_mode) ? Kind::directory
+                                             : Kind::other;
+        listing.entries.push_back({entry->d_name, kind});
+    }
+    closedir(entries);
+    return listing;
+}
+
+Opened open(const std::string& path) {
+    Opened opened;
+    if (path.find('\0') != std::string::npos) {
+        opened.failure = {Error::not_found, Step::open};
+        return opened;
+    }
+    int weakened_by = 0;
+    const int error = open_strongest(path, weakened_by);
+    if (error != 0) opened.failure = failure(error, Step::open);
+    if (weakened_by != 0) opened.weakened_by = error_for(weakened_by, Step::open);
+    opened.no_file_named = error == ENOENT || error == EISDIR;
+    return opened;
 }
 
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
     const ssize_t got = ::pread(open_fd, data.data(), data.size(), offset);
-    if (got < 0) return failure(transfer_error(errno), Step::read);
+    if (got < 0) return failure(errno, Step::read);
     count = static_cast<std::size_t>(got);
     return {};
 }
@@ -105,7 +115,7 @@ Failure write_at(std::int64_t offset, std::string_view data, std::size_t& writte
     }
     if (writable == Writable::no) return {Error::access_denied, Step::write};
     const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
-    if (put < 0) return failure(transfer_error(errno), Step::write);
+    if (put < 0) return failure(errno, Step::write);
     written = static_cast<std::size_t>(put);
     if (written < data.size()) return {Error::disk_full, Step::write};
     return {};
@@ -121,7 +131,7 @@ Failure size(std::int64_t& bytes) {
 }
 
 Failure resize(std::int64_t bytes) {
-    if (ftruncate(open_fd, bytes) != 0) return failure(transfer_error(errno), Step::write);
+    if (ftruncate(open_fd, bytes) != 0) return failure(errno, Step::write);
     return {};
 }
 
@@ -140,41 +150,9 @@ Failure close() {
 
 namespace {
 
-bool same_but_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// The regular file of the path's directory whose name differs from the path's last component only in
-// letter case. Of several, the first in byte order, so that every run picks the same one.
-Search find_other_case(const std::string& path, std::string& found) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(directory.size());
-    DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
-    if (entries == nullptr)
-        return errno == ENOENT || errno == ENOTDIR ? Search::no_directory : Search::no_match;
-    std::string best;
-    while (const dirent* entry = readdir(entries)) {
-        const std::string_view candidate = entry->d_name;
-        if (candidate == name || !same_but_case(candidate, name)) continue;
-        if (!best.empty() && candidate >= best) continue;
-        struct stat status {};
-        if (fstatat(dirfd(entries), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
-            best = candidate;
-    }
-    closedir(entries);
-    if (best.empty()) return Search::no_match;
-    found = directory + best;
-    return Search::found;
-}
-
-// Opens with the strongest access granted; 0, or the error that ended the tries.
-int open_strongest(const std::string& path) {
+// Opens with the strongest access granted; 0, or the error that ended the tries. `weakened_by`: the refusal
+// that made it settle for less.
+int open_strongest(const std::string& path, int& weakened_by) {
     int refusal = 0;
     for (const int access : ACCESSES) {
         open_fd = ::open(path.c_str(), access | OPEN_FLAGS);
@@ -187,12 +165,6 @@ int open_strongest(const std::string& path) {
         if (refusal != EACCES && refusal != EPERM && refusal != EROFS) return refusal;
     }
     return refusal;
-}
-
-// A transfer refused because the open had to settle for reading only on a write-protected disk is the disk's
-// refusal.
-int transfer_error(int error) {
-    return error == EBADF && weakened_by == EROFS ? EROFS : error;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include <optional>
 
+#include "target/directory_end.h"
 #include "target/errors.h"
 #include "target/file.h"
-#include "target/target.h"
 
 namespace kestrel::target {
 
@@ -28,9 +28,6 @@ constexpr DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
 constexpr DWORD ACCESSES[] = {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE, GENERIC_READ};  // strongest first
 
 HANDLE open_handle = INVALID_HANDLE_VALUE;
-// The refusal that made the open settle for a weaker access: a write-protected disk, so a later write that
-// is refused is reported as one.
-DWORD weakened_by = ERROR_SUCCESS;
 
 std::optional<std::wstring> wide(const std::string& utf8) {
     if (utf8.find('\0') != std::string::npos) return std::nullopt;
@@ -47,12 +44,6 @@ Failure failure(DWORD error, Step step) {
     return {error_for(static_cast<int>(error), step), step};
 }
 
-// A write refused because the open had to settle for reading only on a write-protected disk is the disk's
-// refusal.
-DWORD refusal_of_write(DWORD error) {
-    return error == ERROR_ACCESS_DENIED && weakened_by == ERROR_WRITE_PROTECT ? ERROR_WRITE_PROTECT : error;
-}
-
 OVERLAPPED at(std::int64_t offset) {
     OVERLAPPED position{};
     position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
@@ -62,15 +53,16 @@ OVERLAPPED at(std::int64_t offset) {
 
 }  // namespace
 
-bool regular_file_exists(const std::string& name) {
+Kind kind_of(const std::string& name) {
     const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
     const std::optional<std::wstring> path = wide(name);
     const DWORD attributes =
         path && !path->empty() ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
     SetErrorMode(previous);
-    // Hidden, system, read-only and archive marks do not matter; a directory or a device is no file.
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    // Hidden, system, read-only and archive marks do not matter; a device is no file.
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::missing;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::directory;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? Kind::other : Kind::regular;
 }
 
 bool lookup_refused(const std::string& name) {
@@ -83,10 +75,22 @@ bool lookup_refused(const std::string& name) {
     return refused;
 }
 
-Failure open(const std::string& path) {
+bool names_ignore_case() {
+    return true;
+}
+
+Listing names_in(const std::string&) {
+    return {};
+}
+
+Opened open(const std::string& path) {
     SetErrorMode(NO_ERROR_DIALOGS);
+    Opened opened;
     const std::optional<std::wstring> name = wide(path);
-    if (!name || name->empty()) return {Error::not_found, Step::open};
+    if (!name || name->empty()) {
+        opened.failure = {Error::not_found, Step::open};
+        return opened;
+    }
     DWORD refusal = ERROR_SUCCESS;
     for (const DWORD access : ACCESSES) {
         // OPEN_EXISTING: a BBS.EXE that vanished after the existence test is reported, not made anew and
@@ -94,13 +98,15 @@ Failure open(const std::string& path) {
         open_handle = CreateFileW(name->c_str(), access, SHARING, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (open_handle != INVALID_HANDLE_VALUE) {
-            weakened_by = refusal;
-            return {};
+            if (refusal != ERROR_SUCCESS)
+                opened.weakened_by = error_for(static_cast<int>(refusal), Step::open);
+            return opened;
         }
         refusal = GetLastError();
         if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_WRITE_PROTECT) break;
     }
-    return failure(refusal, Step::open);
+    opened.failure = failure(refusal, Step::open);
+    return opened;
 }
 
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
@@ -121,7 +127,7 @@ Failure write_at(std::int64_t offset, std::string_view data, std::size_t& writte
     DWORD put = 0;
     const bool done = WriteFile(open_handle, data.data(), static_cast<DWORD>(data.size()), &put, &position);
     written = done ? put : 0;
-    if (!done) return failure(refusal_of_write(GetLastError()), Step::write);
+    if (!done) return failure(GetLastError(), Step::write);
     if (written < data.size()) return {Error::disk_full, Step::write};
     return {};
 }
@@ -137,7 +143,7 @@ Failure resize(std::int64_t bytes) {
     LARGE_INTEGER end{};
     end.QuadPart = bytes;
     if (!SetFilePointerEx(open_handle, end, nullptr, FILE_BEGIN)) return failure(GetLastError(), Step::seek);
-    if (!SetEndOfFile(open_handle)) return failure(refusal_of_write(GetLastError()), Step::write);
+    if (!SetEndOfFile(open_handle)) return failure(GetLastError(), Step::write);
     return {};
 }
 

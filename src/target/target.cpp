@@ -1,6 +1,6 @@
 // BBS.EXE and the saver-line field: the existence test, one positioned read or write per open, the close, and
 // the report that ends the run when any of them fails. What the system calls are lives in the platform's file
-// layer; this file only decides what happens and where it failed.
+// layer; this file only decides what happens and where it failed, with the rules of file_rules.h.
 #include "target/target.h"
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 
 #include "console/console.h"
 #include "target/file.h"
+#include "target/file_rules.h"
 #include "target/messages.h"
+#include "text/hex.h"
 
 namespace kestrel::target {
 
@@ -36,18 +38,70 @@ constexpr std::uint16_t AT_CLOSE = 0x0400;
 // back.
 std::string field_as_read;
 std::optional<std::int64_t> size_as_read;
+// The refusal that made the open settle for a weaker access.
+Error open_weakened_by = Error::none;
+
+// The regular file in the directory of `path` whose name differs from its last component only in letter
+// case, where the system keeps letter case apart. `missing_directory`: the directory itself is not there.
+std::optional<std::string> other_case_file(const std::string& path, bool& missing_directory) {
+    missing_directory = false;
+    if (file::names_ignore_case()) return std::nullopt;
+    const std::size_t end = path.rfind(DIRECTORY_END);
+    const std::string directory = end == std::string::npos ? "" : path.substr(0, end + 1);
+    const std::string_view name = std::string_view(path).substr(directory.size());
+    const file::Listing listing = file::names_in(directory);
+    missing_directory = listing.missing;
+    std::string best;
+    for (const file::Entry& entry : listing.entries) {
+        if (entry.kind == file::Kind::regular && better_other_case(entry.name, name, best)) best = entry.name;
+    }
+    if (best.empty()) return std::nullopt;
+    return directory + best;
+}
+
+// Opens BBS.EXE by its exact name or, when that is missing or a directory, in another letter case.
+Failure open_target(const std::string& path) {
+    file::Opened opened = file::open(path);
+    if (opened.no_file_named) {
+        bool missing_directory = false;
+        if (const std::optional<std::string> found = other_case_file(path, missing_directory))
+            opened = file::open(*found);
+        else if (missing_directory)
+            opened.failure = {Error::path_not_found, Step::open};
+    }
+    open_weakened_by = opened.weakened_by;
+    return opened.failure;
+}
+
+// A write's failure, as the disk's refusal where the open settled for less on a write-protected disk.
+Failure write_failure(Failure failure) {
+    if (failure.step == Step::write) failure.error = write_refusal(failure.error, open_weakened_by);
+    return failure;
+}
 
 void end_if_failed(Failure failure, Operation operation);
 void end_if_write_failed(Failure failure);
 void put_back_field(std::size_t written);
 std::uint16_t segment_of(Operation operation);
 std::uint16_t offset_of(Step step);
-void append_hex(std::string& text, std::uint16_t value);
 
 }  // namespace
 
 short file_exists(const std::string& name) {
-    return file::regular_file_exists(name) ? TRUE_VALUE : FALSE_VALUE;
+    switch (file::kind_of(name)) {
+        case file::Kind::regular:
+            return TRUE_VALUE;
+        // A directory named BBS.EXE does not hide a bbs.exe beside it; a device, FIFO or socket does, as it
+        // is what the open would take.
+        case file::Kind::missing:
+        case file::Kind::directory: {
+            bool missing_directory = false;
+            return other_case_file(name, missing_directory) ? TRUE_VALUE : FALSE_VALUE;
+        }
+        case file::Kind::other:
+            break;
+    }
+    return FALSE_VALUE;
 }
 
 bool board_unreachable(const std::string& name) {
@@ -55,7 +109,7 @@ bool board_unreachable(const std::string& name) {
 }
 
 void read_saver_line(const std::string& path, std::string& line) {
-    end_if_failed(file::open(path), Operation::reading);
+    end_if_failed(open_target(path), Operation::reading);
     std::size_t count = 0;
     end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
     field_as_read = line.substr(0, count);
@@ -71,10 +125,10 @@ void read_saver_line(const std::string& path, std::string& line) {
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {
-    end_if_failed(file::open(path), Operation::writing);
+    end_if_failed(open_target(path), Operation::writing);
     if (line.empty()) return;
     std::size_t written = 0;
-    const Failure failure = file::write_at(SAVER_LINE_OFFSET, line, written);
+    const Failure failure = write_failure(file::write_at(SAVER_LINE_OFFSET, line, written));
     if (failed(failure) && written > 0) put_back_field(written);
     end_if_write_failed(failure);
     // On the disk before the sysop is told that the line is saved.
@@ -91,9 +145,9 @@ void fatal_error_report(Failure failure, Operation operation) {
     report += " in module ";
     report += MODULE_NAME;
     report += " at address ";
-    append_hex(report, segment_of(operation));
+    text::append_hex(report, segment_of(operation), 4);
     report += ':';
-    append_hex(report, offset_of(failure.step));
+    text::append_hex(report, offset_of(failure.step), 4);
     report += "\r\n";
     console::write_report(report);
     file::close();  // the run is ending on a failure already; a failing close adds nothing to tell
@@ -159,13 +213,6 @@ std::uint16_t offset_of(Step step) {
             return AT_CLOSE;
     }
     return AT_CLOSE;
-}
-
-void append_hex(std::string& text, std::uint16_t value) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        text += DIGITS[(value >> shift) & 0xF];
-    }
 }
 
 }  // namespace

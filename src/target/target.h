@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "target/directory_end.h"
 #include "target/failure.h"
 
 namespace kestrel::target {
 
 constexpr std::int64_t SAVER_LINE_OFFSET = 112693;  // bytes from the start of BBS.EXE, counted from 0
 constexpr std::size_t SAVER_LINE_WIDTH = 27;
-
-// The byte that ends a directory in a path on this system: "/" on POSIX, "\" on Windows as on DOS.
-extern const char DIRECTORY_END;
 
 constexpr short TRUE_VALUE = -1;
 constexpr short FALSE_VALUE = 0;

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "entry/command_tail.h"
 #include "fuzz_input.h"
-#include "main/command_tail.h"
+#include "text/letter_case.h"
 
 namespace kestrel::fuzz {
 namespace {
@@ -24,7 +25,7 @@ void check_read(std::string_view raw, const std::string& tail) {
             "the tail ends only at CR, NUL or the end");
 }
 
-void check_split(const std::string& tail, const main_sequence::TailSplit& split) {
+void check_split(const std::string& tail, const command_tail::TailSplit& split) {
     require(split.install_dir.find(' ') == std::string::npos, "the directory holds no space");
     require(tail.empty() || !split.install_dir.empty(), "a tail always gives a directory");
     if (split.space_pos == 0) {
@@ -57,19 +58,19 @@ void check_upper_case(std::string_view text, const std::string& upper) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kestrel;
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    const std::string tail = main_sequence::read_command_tail(raw);
+    const std::string tail = command_tail::read_command_tail(raw);
     fuzz::check_read(raw, tail);
 
-    const main_sequence::TailSplit split = main_sequence::split_command_tail(tail);
+    const command_tail::TailSplit split = command_tail::split_command_tail(tail);
     fuzz::check_split(tail, split);
 
-    const std::string upper = main_sequence::upper_case(tail);
+    const std::string upper = text::upper_case(tail);
     fuzz::check_upper_case(tail, upper);
     // Letters never become spaces, so upper-casing first splits at the same place.
-    const main_sequence::TailSplit upper_split = main_sequence::split_command_tail(upper);
+    const command_tail::TailSplit upper_split = command_tail::split_command_tail(upper);
     fuzz::require(upper_split.space_pos == split.space_pos &&
-                      upper_split.install_dir == main_sequence::upper_case(split.install_dir) &&
-                      upper_split.message == main_sequence::upper_case(split.message),
+                      upper_split.install_dir == text::upper_case(split.install_dir) &&
+                      upper_split.message == text::upper_case(split.message),
                   "upper-casing and splitting commute");
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "main/options.h"
+#include "entry/options.h"
 
 namespace kestrel::fuzz {
 namespace {

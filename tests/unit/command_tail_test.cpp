@@ -1,8 +1,8 @@
-#include "main/command_tail.h"
+#include "entry/command_tail.h"
 
 #include <gtest/gtest.h>
 
-namespace kestrel::main_sequence {
+namespace kestrel::command_tail {
 namespace {
 
 TEST(CommandTail, IsReadUpToCarriageReturnOrNulAfterLeadingSpaces) {
@@ -53,10 +53,5 @@ TEST(CommandTail, HelpIsAskedOnlyByTheWholeTail) {
         EXPECT_FALSE(is_help_request(other)) << other;
 }
 
-TEST(CommandTail, UpperCaseChangesOnlyLettersAToZ) {
-    EXPECT_EQ(upper_case("hello, World 9z"), "HELLO, WORLD 9Z");
-    EXPECT_EQ(upper_case("\x82t\xe9"), "\x82T\xe9");  // code page 437 letters stay
-}
-
 }  // namespace
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::command_tail

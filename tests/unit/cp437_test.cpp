@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -123,6 +124,37 @@ TEST(Cp437Test, Utf8MessageBecomesBoardBytes) {
     };
     for (const auto& c : CASES)
         EXPECT_EQ(from_utf8(c.utf8, '?'), c.bytes) << "input \"" << c.utf8 << '"';
+}
+
+// The one UTF-8 decoder, with the cases of both its callers: the message (a malformed run taken whole, up to
+// the next byte that can start a character) and the key decoder (a lead byte and the continuation bytes its
+// form promises, handed over together).
+TEST(Cp437Test, NextUtf8DecodesOneCharacterOrTakesAMalformedRunWhole) {
+    struct Case {
+        std::string_view utf8;
+        std::optional<char32_t> code_point;
+        std::size_t length;
+    };
+    const Case CASES[] = {
+        {"A", U'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x96\x91", 0x2591, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},      // the last code point
+        {"\xC0\xAF", std::nullopt, 2},          // overlong, as a key hands it over
+        {"\xE0\x80\xAF", std::nullopt, 3},      // overlong, three bytes
+        {"\xED\xA0\x80", std::nullopt, 3},      // a surrogate
+        {"\xF4\x90\x80\x80", std::nullopt, 4},  // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", std::nullopt, 4},  // a lead byte beyond U+10FFFF
+        {"\x80\x80z", std::nullopt, 2},         // stray continuation bytes, up to the letter
+        {"\xE2\x82Z", std::nullopt, 2},         // cut short by a letter
+        {"\xC3\xC3\xA9", std::nullopt, 1},      // cut short by a character's lead byte
+    };
+    for (const Case& c : CASES) {
+        const Utf8Character character = next_utf8(c.utf8, 0);
+        EXPECT_EQ(character.code_point, c.code_point) << "input \"" << c.utf8 << '"';
+        EXPECT_EQ(character.length, c.length) << "input \"" << c.utf8 << '"';
+    }
 }
 
 TEST(Cp437Test, Utf8UsesTheGivenReplacement) {

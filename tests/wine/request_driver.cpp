@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "main/command_line.h"
-#include "main/options.h"
+#include "entry/command_line.h"
+#include "entry/options.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const char* mode_name(kestrel::options::Mode mode) {
 
 int main(int argc, char** argv) {
     using namespace kestrel;
-    const options::Request request = options::parse(main_sequence::system_arguments(argc, argv));
+    const options::Request request = options::parse(command_line::arguments(argc, argv));
     const std::string out =
         std::string(mode_name(request.mode)) + "\n" + request.directory + "\n" + request.message + "\n";
     DWORD written = 0;

@@ -94,7 +94,7 @@ TEST(Open, ReportsWhatIsMissingAndCreatesNothing) {
         SCOPED_TRACE(c.what);
         Workspace space;
         if (c.board_dir_is_bbs_exe) fs::create_directory(space.target);
-        const target::Failure failure = target::file::open(utf8(space.root) + "\\" + c.asked);
+        const target::Failure failure = target::file::open(utf8(space.root) + "\\" + c.asked).failure;
         EXPECT_EQ(failure.error, c.error);
         EXPECT_EQ(failure.step, target::Step::open);
         target::file::close();
@@ -115,7 +115,7 @@ TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
         GTEST_SKIP() << "this user may write a read-only file (root under wine)";
     }
     EXPECT_EQ(read_field(space.target), STORED_LINE);
-    ASSERT_FALSE(failed(target::file::open(utf8(space.target))));
+    ASSERT_FALSE(failed(target::file::open(utf8(space.target)).failure));
     std::size_t written = 99;
     const target::Failure refused = target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written);
     EXPECT_EQ(refused.error, target::Error::access_denied);
@@ -131,7 +131,7 @@ TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
     const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(target::file::open(utf8(space.target)).error, target::Error::sharing);
+    EXPECT_EQ(target::file::open(utf8(space.target)).failure.error, target::Error::sharing);
     target::file::close();
     CloseHandle(held);
 }
@@ -142,7 +142,7 @@ TEST(Resize, CutsTheOpenFileBackToItsOldSize) {
     Workspace space;
     const std::string before = board_bytes(FIELD_START + 10);
     write_file(space.target, before);
-    ASSERT_FALSE(failed(target::file::open(utf8(space.target))));
+    ASSERT_FALSE(failed(target::file::open(utf8(space.target)).failure));
     std::int64_t size = 0;
     EXPECT_FALSE(failed(target::file::size(size)));
     EXPECT_EQ(size, static_cast<std::int64_t>(before.size()));

@@ -83,11 +83,11 @@ std::string run(const Case& c) {
     std::string wrong;
     if (c.exists_test) {
         // BBS.EXE is there: only the critical error makes the answer "no".
-        if (target::file::regular_file_exists("BBS.EXE")) wrong += " found";
+        if (target::file::kind_of("BBS.EXE") == target::file::Kind::regular) wrong += " found";
         if (vector_text(dos::get_vector(0x24)) != vector_text(handler_before))
             wrong += " handler not put back";
     } else {
-        target::Failure failure = target::file::open("BBS.EXE");
+        target::Failure failure = target::file::open("BBS.EXE").failure;
         if (c.function == 0x40) {
             if (failure.error != Error::none) wrong += " open failed";
             std::size_t written = 0;

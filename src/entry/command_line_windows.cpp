@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "main/command_line.h"
+#include "entry/command_line.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::command_line {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string utf8(std::wstring_view text) {
 
 }  // namespace
 
-std::vector<std::string> system_arguments(int, const char* const*) {
+std::vector<std::string> arguments(int, const char* const*) {
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
@@ -37,4 +37,4 @@ std::vector<std::string> system_arguments(int, const char* const*) {
     return arguments;
 }
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::command_line

@@ -1,36 +1,33 @@
 // Refusing a message that the saver line cannot hold.
-#include "main/refusal.h"
+#include "entry/refusal.h"
 
-namespace kestrel::main_sequence {
+#include "text/hex.h"
+
+namespace kestrel::refusal {
 
 namespace {
 
 constexpr int REFUSED_STATUS = 2;
 
 std::string code_point_name(char32_t code_point) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
     std::string name = "U+";
-    const int digits = code_point > 0xFFFF ? 6 : 4;
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        name += DIGITS[(code_point >> shift) & 0xF];
+    text::append_hex(name, code_point, code_point > 0xFFFF ? 6 : 4);
     return name;
 }
 
 std::string byte_names(std::string_view bytes) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
     std::string names;
     for (const char byte : bytes) {
         if (!names.empty()) names += ' ';
         names += "0x";
-        names += DIGITS[static_cast<unsigned char>(byte) >> 4];
-        names += DIGITS[static_cast<unsigned char>(byte) & 0xF];
+        text::append_hex(names, static_cast<unsigned char>(byte), 2);
     }
     return names;
 }
 
 }  // namespace
 
-std::string refusal_line(const console::Unstorable& found) {
+std::string line_for(const console::Unstorable& found) {
     std::string line = "kestrel: message refused: character ";
     line += std::to_string(found.position);
     if (!found.code_point) {
@@ -57,8 +54,8 @@ std::string refusal_line(const console::Unstorable& found) {
 void refuse_unstorable_message(const std::string& message) {
     const std::optional<console::Unstorable> found = console::first_unstorable(message);
     if (!found) return;
-    console::write_error_line(refusal_line(*found));
+    console::write_error_line(line_for(*found));
     console::end_program(REFUSED_STATUS);
 }
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::refusal

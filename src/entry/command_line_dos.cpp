@@ -3,18 +3,19 @@
 // letter case.
 #include <string_view>
 
-#include "main/command_line.h"
-#include "main/command_tail.h"
+#include "entry/command_line.h"
+#include "entry/command_tail.h"
+#include "text/letter_case.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::command_line {
 
-std::vector<std::string> system_arguments(int, const char* const*) {
+std::vector<std::string> arguments(int, const char* const*) {
     // In a .COM the PSP is the start of the program's own segment.
     const auto length = *reinterpret_cast<const unsigned char*>(0x80);
     const std::string_view raw(reinterpret_cast<const char*>(0x81), length);
-    std::string tail = upper_case(read_command_tail(raw));
+    std::string tail = text::upper_case(command_tail::read_command_tail(raw));
     if (tail.empty()) return {};
     return {std::move(tail)};
 }
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::command_line

@@ -1,6 +1,7 @@
-// The values of the run that more than one step of the dialogue reads. Each keeps its owner (the main
-// sequence sets them first); they are declared here, apart, so that a step that reads one needs nothing of
-// the steps before it.
+// The values of the run that more than one step reads. The main sequence owns them and defines them
+// (main/main_sequence.cpp); they are declared here, below the steps, so that a step that reads one includes
+// nothing of the sequence above it. The main sequence and --show/--set set target_path and stored_line;
+// new_line is written by the main sequence, the new-line entry and --set.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
 // The command tail: what follows the program's name, read as the DOS prompt hands it over, and its split into
 // the board's directory and the new message. The DOS build reads its command line so; POSIX and Windows read
-// separate arguments (main/options.h).
+// separate arguments (entry/options.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kestrel::main_sequence {
+namespace kestrel::command_tail {
 
 // Leading spaces skipped (byte 32 only), then the bytes up to a carriage return or a NUL.
 std::string read_command_tail(std::string_view raw);
@@ -22,7 +22,4 @@ struct TailSplit {
 
 TailSplit split_command_tail(std::string_view tail);
 
-// Letters a to z become A to Z; every other byte stays.
-std::string upper_case(std::string_view text);
-
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::command_tail

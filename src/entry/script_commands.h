@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kestrel::main_sequence {
+namespace kestrel::script_commands {
 
 // The stored saver line on standard output as the screen shows it, in the system's encoding, and a line
 // end; status 0.
@@ -14,4 +14,4 @@ namespace kestrel::main_sequence {
 // letter case kept, flushed to the disk as the dialogue's Y does; status 0.
 [[noreturn]] void set_command(const std::string& directory, const std::string& message);
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::script_commands

@@ -1,7 +1,9 @@
 // Reading the arguments: the options one by one up to the first operand or "--", then the operands.
-#include "main/options.h"
+#include "entry/options.h"
 
 #include <string_view>
+
+#include "text/hex.h"
 
 namespace kestrel::options {
 
@@ -62,14 +64,12 @@ Request with_operands(Request request, std::span<const std::string> operands) {
 }  // namespace
 
 std::string printable(std::string_view text) {
-    constexpr std::string_view DIGITS = "0123456789ABCDEF";
     std::string shown;
     for (const char byte : text) {
         const auto code = static_cast<unsigned char>(byte);
         if (code < 0x20 || code == 0x7F) {
             shown += "\\x";
-            shown += DIGITS[code >> 4];
-            shown += DIGITS[code & 0xF];
+            text::append_hex(shown, code, 2);
         } else {
             shown += byte;
         }

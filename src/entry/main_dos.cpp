@@ -2,17 +2,17 @@
 // confirms. At the DOS prompt it takes no options: "?" or "/?" as the whole tail shows the help screen, and
 // every other tail is the board's directory and, after the first space, the message.
 #include "console/console.h"
-#include "main/command_line.h"
-#include "main/command_tail.h"
+#include "entry/command_line.h"
+#include "entry/command_tail.h"
+#include "entry/refusal.h"
 #include "main/main_sequence.h"
-#include "main/refusal.h"
 
 int main(int argc, char** argv) {
     using namespace kestrel;
-    const std::vector<std::string> arguments = main_sequence::system_arguments(argc, argv);
+    const std::vector<std::string> arguments = command_line::arguments(argc, argv);
     const std::string tail = arguments.empty() ? std::string() : arguments.front();
-    const main_sequence::TailSplit split = main_sequence::split_command_tail(tail);
-    main_sequence::refuse_unstorable_message(split.message);
+    const command_tail::TailSplit split = command_tail::split_command_tail(tail);
+    refusal::refuse_unstorable_message(split.message);
     console::start();
-    main_sequence::run(main_sequence::is_help_request(tail), split.install_dir, split.message);
+    main_sequence::run(command_tail::is_help_request(tail), split.install_dir, split.message);
 }

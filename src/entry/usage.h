@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-namespace kestrel::main_sequence {
+namespace kestrel::usage {
 
-std::string_view usage_text();
+std::string_view help_text();
 std::string version_text();
 
 // The line after a usage error's own, on standard error.
-constexpr std::string_view USAGE_HINT = "Try 'kestrel --help' for more information.";
+constexpr std::string_view HINT = "Try 'kestrel --help' for more information.";
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::usage

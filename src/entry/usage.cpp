@@ -1,9 +1,9 @@
 // The usage and version texts.
-#include "main/usage.h"
+#include "entry/usage.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::usage {
 
-std::string_view usage_text() {
+std::string_view help_text() {
     return "Usage: kestrel [DIRECTORY [MESSAGE...]]\n"
            "  or:  kestrel '?'\n"
            "  or:  kestrel --show DIRECTORY\n"
@@ -48,4 +48,4 @@ std::string version_text() {
     return text;
 }
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::usage

@@ -1,15 +1,21 @@
 // --show and --set, on the same run values and file operations as the dialogue.
-#include "main/script_commands.h"
+#include "entry/script_commands.h"
 
 #include "console/console.h"
+#include "entry/options.h"
 #include "fitting/fit_saver_line.h"
 #include "main/main_sequence.h"
-#include "main/options.h"
 #include "target/target.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::script_commands {
 
 namespace {
+
+using main_sequence::check_install_dir;
+using main_sequence::install_dir;
+using main_sequence::new_line;
+using main_sequence::stored_line;
+using main_sequence::target_path;
 
 constexpr int DONE_STATUS = 0;
 constexpr int NO_BOARD_STATUS = 1;
@@ -51,4 +57,4 @@ void set_command(const std::string& directory, const std::string& message) {
     console::end_program(DONE_STATUS);
 }
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::script_commands

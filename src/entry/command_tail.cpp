@@ -1,7 +1,7 @@
 // Reading the command tail and splitting it at its first space.
-#include "main/command_tail.h"
+#include "entry/command_tail.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::command_tail {
 
 std::string read_command_tail(std::string_view raw) {
     const std::size_t first = raw.find_first_not_of(' ');
@@ -27,12 +27,4 @@ TailSplit split_command_tail(std::string_view tail) {
     return split;
 }
 
-std::string upper_case(std::string_view text) {
-    std::string upper(text);
-    for (char& byte : upper) {
-        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-    }
-    return upper;
-}
-
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::command_tail

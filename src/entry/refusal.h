@@ -6,13 +6,13 @@
 
 #include "console/console.h"
 
-namespace kestrel::main_sequence {
+namespace kestrel::refusal {
 
 // The line that names the refused character and where it stands in the message.
-std::string refusal_line(const console::Unstorable& found);
+std::string line_for(const console::Unstorable& found);
 
 // Ends the program with status 2 and that line on standard error when the command line's message holds a
 // control character or one that code page 437 lacks; otherwise returns.
 void refuse_unstorable_message(const std::string& message);
 
-}  // namespace kestrel::main_sequence
+}  // namespace kestrel::refusal
