@@ -37,6 +37,7 @@ enum class Writable { unknown, yes, no };
 Writable writable = Writable::unknown;
 
 int open_strongest(const std::string& path, int& weakened_by);
+Writable settle_writable();
 
 Failure failure(int error, Step step) {
     return {error_for(error, step), step};
@@ -94,6 +95,10 @@ Opened open(const std::string& path) {
     int weakened_by = 0;
     const int error = open_strongest(path, weakened_by);
     if (error != 0) opened.failure = failure(error, Step::open);
+    // A file with no write bit refuses the write by its own mark before the read-only disk does, as a DOS
+    // file with its read-only mark is refused on a write-protected disk too: the mark is what the report
+    // names.
+    if (weakened_by == EROFS && settle_writable() == Writable::no) weakened_by = EACCES;
     if (weakened_by != 0) opened.weakened_by = error_for(weakened_by, Step::open);
     opened.no_file_named = error == ENOENT || error == EISDIR;
     return opened;
@@ -108,11 +113,8 @@ Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
 
 Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written) {
     written = 0;
-    if (writable == Writable::unknown) {
-        struct stat status {};
-        if (fstat(open_fd, &status) != 0) return failure(errno, Step::write);
-        writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? Writable::yes : Writable::no;
-    }
+    if (writable == Writable::unknown && settle_writable() == Writable::unknown)
+        return failure(errno, Step::write);
     if (writable == Writable::no) return {Error::access_denied, Step::write};
     const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
     if (put < 0) return failure(errno, Step::write);
@@ -165,6 +167,14 @@ int open_strongest(const std::string& path, int& weakened_by) {
         if (refusal != EACCES && refusal != EPERM && refusal != EROFS) return refusal;
     }
     return refusal;
+}
+
+// Whether the open file may be written, from its mode; unknown, with errno set, when the mode cannot be read.
+Writable settle_writable() {
+    struct stat status {};
+    if (fstat(open_fd, &status) == 0)
+        writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? Writable::yes : Writable::no;
+    return writable;
 }
 
 }  // namespace

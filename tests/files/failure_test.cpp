@@ -43,6 +43,7 @@ enum class Condition {
     read_only_mark_for_root,
     immutable_file,
     read_only_file_system,
+    read_only_mark_on_read_only_file_system,
     running_executable,
     leased_file,
     full_disk,
@@ -105,6 +106,9 @@ constexpr FailureCase CASES[] = {
      "Path/File access error", "2000:0200"},
     {"ReadOnlyFileSystem", Condition::read_only_file_system, Operation::read_then_write,
      Seen::by_the_program_too, "Permission denied", "2000:0200"},
+    // The file's own read-only mark refuses the write before the read-only disk does.
+    {"ReadOnlyMarkOnReadOnlyFileSystem", Condition::read_only_mark_on_read_only_file_system,
+     Operation::read_then_write, Seen::by_the_program_too, "Path/File access error", "2000:0200"},
     {"RunningExecutable", Condition::running_executable, Operation::read, Seen::by_the_program_too,
      "Permission denied", "1000:0100"},
     {"LeasedByAnotherProgram", Condition::leased_file, Operation::read, Seen::by_the_program_too,
@@ -179,6 +183,7 @@ std::string FailureTest::prepare(const FailureCase& c) {
     std::string refusal;
     switch (condition) {
         case Condition::read_only_file_system:
+        case Condition::read_only_mark_on_read_only_file_system:
         case Condition::full_disk:
             if (!privileged()) return needs_root();
             if (!space.mount_board_tmpfs("size=256k,mode=0755", refusal)) return refusal;
@@ -244,6 +249,9 @@ std::string FailureTest::prepare(const FailureCase& c) {
             if (!privileged()) return needs_root();
             if (!space.make_immutable(space.target, refusal)) return refusal;
             break;
+        case Condition::read_only_mark_on_read_only_file_system:
+            chmod(space.target.c_str(), 0444);
+            [[fallthrough]];
         case Condition::read_only_file_system:
             if (!space.remount_board_read_only(refusal)) return refusal;
             break;
