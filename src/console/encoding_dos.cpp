@@ -14,7 +14,7 @@ const Conversion& system_conversion() {
     return CODE_PAGE_437;
 }
 
-Kind system_kind() {
+Kind kind_of(const Conversion&) {
     return Kind::cp437;
 }
 

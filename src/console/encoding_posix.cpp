@@ -37,8 +37,8 @@ const Conversion& system_conversion() {
     return conversion;
 }
 
-Kind system_kind() {
-    return system_conversion().kind;
+Kind kind_of(const Conversion& conversion) {
+    return conversion.kind;
 }
 
 Character next_character(const Conversion& conversion, std::string_view text) {

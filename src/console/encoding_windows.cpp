@@ -9,8 +9,9 @@ const Conversion& system_conversion() {
     return conversion;
 }
 
-Kind system_kind() {
-    return Kind::utf8;
+// The tests hand over other kinds as well.
+Kind kind_of(const Conversion& conversion) {
+    return conversion.kind;
 }
 
 // Never multibyte: UTF-8 throughout.
