@@ -66,7 +66,10 @@ volatile sig_atomic_t given_back = 1;
 volatile sig_atomic_t ending_signal = 0;  // the signal whose handler is giving the terminal back
 volatile sig_atomic_t finished = 0;
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t continued = 0;  // the program went on after a stop and took the terminal back
+// A stop signal came (its number) or a continue: noted by the handlers, acted on by the waiting code.
+volatile sig_atomic_t stop_signal = 0;
+volatile sig_atomic_t continue_signal = 0;
+bool continued = false;  // the program went on after a stop and took the terminal back
 
 // What the terminal shows, so that a frame sends only what changed; the cursor's state copied where the
 // signal handlers can read it.
@@ -179,15 +182,15 @@ bool in_foreground() {
     return !input_tty || !controlling || tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-// The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
-// the held signals blocked. A program continued in the background leaves the terminal alone until it is
-// brought to the foreground again (and continued once more).
+// The terminal taken back after a stop, and the screen to be drawn whole. Called with the held signals
+// blocked. A program continued in the background leaves the terminal alone until it is brought to the
+// foreground again (and continued once more).
 void take_back() {
     if (finished || !given_back) return;
     if (!in_foreground()) return;
     given_back = 0;
     set_dialogue_modes();
-    continued = 1;
+    continued = true;
 }
 
 // Blocks or unblocks one signal. Async-signal-safe.
@@ -225,10 +228,20 @@ void on_resize(int) {
 }
 
 void on_stop(int signal_number) {
-    const int saved_errno = errno;
-    give_back(false);
-    // Stops the program the way the signal would have; the terminal is taken back once it goes on (in an
-    // orphaned process group the system does not stop it at all).
+    stop_signal = signal_number;
+}
+
+void on_continue(int) {
+    continue_signal = 1;
+}
+
+// The terminal given back, then the program stopped the way the signal would have stopped it; the terminal
+// is taken back once it goes on (in an orphaned process group the system does not stop it at all).
+void stop_for(int signal_number) {
+    {
+        const Held held;
+        give_back(false);
+    }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigaction(signal_number, &action, nullptr);
@@ -238,20 +251,31 @@ void on_stop(int signal_number) {
     action.sa_handler = on_stop;
     action.sa_mask = held_signals();
     sigaction(signal_number, &action, nullptr);
+    // The continue that ended this stop is noted here, so that the next wait does not take it for another.
+    change_mask(SIG_UNBLOCK, SIGCONT);
+    change_mask(SIG_BLOCK, SIGCONT);
+    continue_signal = 0;
+    const Held held;
     take_back();
-    errno = saved_errno;
 }
 
-void on_continue(int) {
-    const int saved_errno = errno;
+// The stop and the continue that the handlers noted during the wait, acted on after it.
+void act_on_job_signals() {
+    if (stop_signal != 0) {
+        const int signal_number = stop_signal;
+        stop_signal = 0;
+        stop_for(signal_number);
+    }
+    if (continue_signal == 0) return;
+    continue_signal = 0;
+    const Held held;
     if (given_back) {
         take_back();
-    } else if (!finished && !continued) {
+    } else if (!finished) {
         // Continued after a stop that no handler saw (SIGSTOP): the shell may have set its own modes.
         set_dialogue_modes();
-        continued = 1;
+        continued = true;
     }
-    errno = saved_errno;
 }
 
 void install_signal_handlers() {
@@ -339,7 +363,7 @@ void notice_signals() {
         repaint = true;
     }
     if (continued) {
-        continued = 0;
+        continued = false;
         renderer::forget(shown);
         shown.cursor_shown = true;  // given back shown, in the terminal's own shape
         shown.shape_shown.reset();
@@ -521,6 +545,7 @@ void wait_for_bytes(Input& input, int wait_ms) {
     const bool foreground = terminal::in_foreground();
     const int ready =
         ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    terminal::act_on_job_signals();
     terminal::notice_signals();
     if (terminal::repaint) input.cut_short = true;
     if (ready <= 0) return;
