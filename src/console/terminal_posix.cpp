@@ -25,6 +25,7 @@
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_text.h"
+#include "console/term_variable.h"
 #include "console/terminal.h"
 
 namespace kestrel::terminal {
@@ -32,7 +33,6 @@ namespace kestrel::terminal {
 namespace {
 
 using renderer::SHOW_CURSOR;
-constexpr int CANNOT_DRAW_STATUS = 2;
 
 // Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
 // wait, which then ends to draw the screen anew.
@@ -372,17 +372,6 @@ void notice_signals() {
     }
 }
 
-// Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
-// before anything is drawn, with the commands that need no terminal named.
-void refuse_dumb_terminal(std::string_view term) {
-    if (!term.empty() && term != "dumb") return;
-    const std::string_view message =
-        "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
-        "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
-    write_all(STDERR_FILENO, message);
-    std::exit(CANNOT_DRAW_STATUS);
-}
-
 // Typed bytes of the locale's multibyte encoding as UTF-8, through the C library's converter; bytes that form
 // no character become one that code page 437 lacks, which the line refuses. ASCII is itself, which keeps
 // every control sequence as it came.
@@ -423,14 +412,17 @@ Size start() {
     drawn = isatty(screen_fd) == 1;
     const char* term_variable = std::getenv("TERM");
     const std::string_view term = term_variable != nullptr ? term_variable : "";
-    if (drawn) refuse_dumb_terminal(term);
+    // Refused before anything is drawn.
+    if (drawn && !term_variable::can_draw(term)) {
+        write_all(STDERR_FILENO, term_variable::CANNOT_DRAW);
+        std::exit(term_variable::CANNOT_DRAW_STATUS);
+    }
     const encoding::Conversion& conversion = encoding::system_conversion();
     typed_multibyte = conversion.kind == encoding::Kind::multibyte;
     keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8 || typed_multibyte;
     if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
     shown.glyphs = &conversion.shown;
-    // The Linux console shapes its cursor in its own way.
-    if (term.starts_with("linux")) shown.shape_form = renderer::ShapeForm::linux_console;
+    shown.shape_form = term_variable::shape_form(term);
     own_shape = renderer::own_shape(shown.shape_form);
     install_signal_handlers();
     {
