@@ -111,10 +111,18 @@ const std::vector<MessageCase> MESSAGES = {
     {"code page 437", "a\x01", Refused{2, 0x01, "\x01", Control::character}, ""},
 };
 
+// Windows' text is UTF-8 throughout: its build has no converter for another multibyte encoding.
+#ifdef _WIN32
+constexpr bool MULTIBYTE_CONVERTED = false;
+#else
+constexpr bool MULTIBYTE_CONVERTED = true;
+#endif
+
 TEST(SystemText, MessagesStoredOrRefusedPerEncoding) {
     for (const MessageCase& c : MESSAGES) {
         SCOPED_TRACE(std::string(c.encoding) + ": " + c.message);
         const Conversion& conversion = conversion_named(c.encoding);
+        if (conversion.kind == Kind::multibyte && !MULTIBYTE_CONVERTED) continue;
         const std::optional<Unstorable> found = first_unstorable(conversion, c.message);
         ASSERT_EQ(found.has_value(), c.refused.has_value());
         if (!found) {

@@ -1,4 +1,4 @@
-// DOS's own text is code page 437, the board's: the command tail and path names need no conversion, and the
+// The system's text where it is code page 437, the board's own (DOS): the command tail and path names need no conversion, and the
 // screen shows the bytes themselves, so none of the conversion's tables is filled.
 #include "console/encoding.h"
 

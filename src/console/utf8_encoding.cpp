@@ -1,5 +1,5 @@
-// The system's text on Windows: the command line is taken as UTF-16 and handed on as UTF-8, and the console
-// is written in UTF-16, so every code page 437 character has a form.
+// The system's text where it is UTF-8 throughout (Windows): the command line is taken as UTF-16 and handed on
+// as UTF-8, and the console is written in UTF-16, so every code page 437 character has a form.
 #include "console/encoding.h"
 
 namespace kestrel::encoding {
