@@ -1,5 +1,6 @@
-// The system's side of the console: the terminal's mode and its restore, showing the frames the console
-// presents, reading keys and waiting for them. One source file per platform realises it.
+// The terminal as the console uses it: taken and given back, the frames the console presents shown, keys read
+// and waited for. One core file per form of the platform's edge realises it over that edge
+// (console/terminal_edge.h): byte_terminal.cpp, console_terminal.cpp or video_terminal.cpp.
 #pragma once
 
 #include <string>
