@@ -84,7 +84,7 @@ bool take(const terminal_edge::Input& input) {
 
 }  // namespace
 
-Size start() {
+terminal_edge::Streams start() {
     streams = terminal_edge::find();
     const char* term_variable = std::getenv("TERM");
     const std::string_view term = term_variable != nullptr ? term_variable : "";
@@ -112,17 +112,7 @@ Size start() {
     modes.show_cursor = renderer::SHOW_CURSOR;
     modes.own_shape = renderer::own_shape(shown.shape_form);
     terminal_edge::take(modes);
-    return Size{streams.size.rows, streams.size.cols};
-}
-
-bool output_is_terminal() {
-    return streams.output_terminal;
-}
-bool drawn_on_terminal() {
-    return streams.drawn;
-}
-bool input_is_terminal() {
-    return streams.input_terminal;
+    return streams;
 }
 
 void present(const presentation::Frame& frame) {
@@ -168,22 +158,6 @@ void finish(const screen::Screen& s) {
         terminal_edge::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\n"));
     }
     terminal_edge::give_back();
-}
-
-void write_raw(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-void write_error(std::string_view bytes) {
-    terminal_edge::write_error(bytes);
-}
-
-void write_output(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-std::string close_output() {
-    return terminal_edge::close_output();
 }
 
 }  // namespace kestrel::terminal

@@ -13,6 +13,7 @@
 #include "console/screen_size.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
+#include "console/terminal_edge.h"
 
 namespace kestrel::console {
 
@@ -22,6 +23,7 @@ constexpr int OUTPUT_FAILED_STATUS = 1;
 
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
+terminal_edge::Streams streams;  // what the standard streams are, once started
 bool cursor_visible = false;
 keys::Key waiting_key;   // a key that await_key saw and left for poll_key
 shadow::Shadow handed;   // what the terminal was last handed
@@ -116,7 +118,8 @@ TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
 }  // namespace
 
 void start() {
-    const terminal::Size size = screen_size::kept(terminal::start());
+    streams = terminal::start();
+    const terminal::Size size = screen_size::kept({streams.size.rows, streams.size.cols});
     started = true;
     the_screen = screen::make_screen(size.rows, size.cols);
 }
@@ -198,37 +201,37 @@ void write_report(std::string_view text) {
         for (const char byte : text.starts_with("\r\n") ? text.substr(2) : text) {
             if (byte != '\r') lines += byte;
         }
-        terminal::write_error(lines);
+        terminal_edge::write_error(lines);
         return;
     }
-    if (terminal::output_is_terminal()) {
+    if (streams.output_terminal) {
         show_report(text);
         return;
     }
     // Standard output is a file or a pipe: the screen's text goes there first, then the report as it is. A
     // terminal that the dialogue is drawn on shows the report too, on its last screen.
     const screen::Screen before = the_screen;
-    if (terminal::drawn_on_terminal()) {
+    if (streams.drawn) {
         show_report(text);
         cursor_visible = true;
         present(cursor_visible);
     }
     terminal::finish(before);
-    terminal::write_raw(text);
+    terminal_edge::write_output(text);
 }
 
 bool is_interactive() {
-    return started && terminal::input_is_terminal() && terminal::output_is_terminal();
+    return started && streams.input_terminal && streams.output_terminal;
 }
 
 void write_error_line(std::string_view line) {
     std::string text(line);
     text += '\n';
-    terminal::write_error(text);
+    terminal_edge::write_error(text);
 }
 
 void write_output(std::string_view text) {
-    terminal::write_output(text);
+    terminal_edge::write_output(text);
 }
 
 void break_program() {
@@ -246,7 +249,7 @@ void end_program(int status) {
         present(cursor_visible);
         terminal::finish(the_screen);
     }
-    const std::string failure = terminal::close_output();
+    const std::string failure = terminal_edge::close_output();
     if (!failure.empty()) {
         write_error_line("kestrel: standard output: " + failure);
         // What --show, --help or --version printed is lost, and a script must not take it as done; the

@@ -81,20 +81,10 @@ bool wait_for_bytes(int wait_ms) {
 
 }  // namespace
 
-Size start() {
+terminal_edge::Streams start() {
     streams = terminal_edge::find();
     terminal_edge::take(terminal_edge::Modes{});
-    return Size{streams.size.rows, streams.size.cols};
-}
-
-bool output_is_terminal() {
-    return streams.output_terminal;
-}
-bool input_is_terminal() {
-    return streams.input_terminal;
-}
-bool drawn_on_terminal() {
-    return streams.drawn;
+    return streams;
 }
 
 void present(const presentation::Frame& frame) {
@@ -136,22 +126,6 @@ void finish(const screen::Screen& s) {
         terminal_edge::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n"));
     }
     terminal_edge::give_back();
-}
-
-void write_raw(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-void write_error(std::string_view bytes) {
-    terminal_edge::write_error(bytes);
-}
-
-void write_output(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-std::string close_output() {
-    return terminal_edge::close_output();
 }
 
 }  // namespace kestrel::terminal

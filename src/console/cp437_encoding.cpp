@@ -1,5 +1,5 @@
-// The system's text where it is code page 437, the board's own (DOS): the command tail and path names need no conversion, and the
-// screen shows the bytes themselves, so none of the conversion's tables is filled.
+// The system's text where it is code page 437, the board's own (DOS): the command tail and path names need no
+// conversion, and the screen shows the bytes themselves, so none of the conversion's tables is filled.
 #include "console/encoding.h"
 
 namespace kestrel::encoding {

@@ -11,28 +11,10 @@
 
 namespace kestrel::terminal {
 
-namespace {
-
-terminal_edge::Streams streams;
-
-}  // namespace
-
-Size start() {
-    streams = terminal_edge::find();
+terminal_edge::Streams start() {
+    const terminal_edge::Streams streams = terminal_edge::find();
     terminal_edge::take(terminal_edge::Modes{});
-    return Size{streams.size.rows, streams.size.cols};
-}
-
-bool output_is_terminal() {
-    return streams.output_terminal;
-}
-
-bool input_is_terminal() {
-    return streams.input_terminal;
-}
-
-bool drawn_on_terminal() {
-    return streams.drawn;
+    return streams;
 }
 
 void present(const presentation::Frame& frame) {
@@ -61,22 +43,6 @@ void pause_ms(int ms) {
 // The screen stays as the last frame left it, the cursor where that frame put it.
 void finish(const screen::Screen&) {
     terminal_edge::give_back();
-}
-
-void write_raw(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-void write_error(std::string_view bytes) {
-    terminal_edge::write_error(bytes);
-}
-
-void write_output(std::string_view bytes) {
-    terminal_edge::write_output(bytes);
-}
-
-std::string close_output() {
-    return terminal_edge::close_output();
 }
 
 }  // namespace kestrel::terminal
