@@ -12,9 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -401,8 +399,7 @@ Input wait(int wait_ms) {
     if (continued) {
         continued = false;
         input.continued = true;
-        cursor_shown = 1;  // given back shown, in the terminal's own shape
-        cursor_shaped = 0;
+        cursor_shown = 1;  // given back shown
     }
     if (ready <= 0) return input;
     char bytes[256];
