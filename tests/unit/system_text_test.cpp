@@ -10,6 +10,9 @@
 
 #include "console/cp437.h"
 #include "console/encoding.h"
+#ifndef _WIN32
+#include "console/locale_edge.h"
+#endif
 #include "console/system_text.h"
 
 namespace kestrel::system_text {
@@ -111,18 +114,25 @@ const std::vector<MessageCase> MESSAGES = {
     {"code page 437", "a\x01", Refused{2, 0x01, "\x01", Control::character}, ""},
 };
 
-// Windows' text is UTF-8 throughout: its build has no converter for another multibyte encoding.
+// GB18030's characters come through the C library's converter. Windows' build has none (its text is UTF-8
+// throughout), and a C library without the encoding's module (an emulated one for another architecture) has
+// none either: there the multibyte rows are left out.
+bool converts_multibyte() {
 #ifdef _WIN32
-constexpr bool MULTIBYTE_CONVERTED = false;
+    return false;
 #else
-constexpr bool MULTIBYTE_CONVERTED = true;
+    const locale_edge::Converter converter = locale_edge::open_converter("UTF-8", "GB18030");
+    locale_edge::close_converter(converter);
+    return converter.open;
 #endif
+}
 
 TEST(SystemText, MessagesStoredOrRefusedPerEncoding) {
+    const bool multibyte = converts_multibyte();
     for (const MessageCase& c : MESSAGES) {
         SCOPED_TRACE(std::string(c.encoding) + ": " + c.message);
         const Conversion& conversion = conversion_named(c.encoding);
-        if (conversion.kind == Kind::multibyte && !MULTIBYTE_CONVERTED) continue;
+        if (conversion.kind == Kind::multibyte && !multibyte) continue;
         const std::optional<Unstorable> found = first_unstorable(conversion, c.message);
         ASSERT_EQ(found.has_value(), c.refused.has_value());
         if (!found) {
