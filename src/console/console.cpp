@@ -2,13 +2,10 @@
 // changed is presented to the terminal before each wait for a key, each pause and at the end.
 #include "console/console.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/encoding.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/presentation.h"
@@ -16,6 +13,7 @@
 #include "console/screen_size.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
+#include "console/terminal_edge.h"
 
 namespace kestrel::console {
 
@@ -25,6 +23,7 @@ constexpr int OUTPUT_FAILED_STATUS = 1;
 
 screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
+terminal_edge::Streams streams;  // what the standard streams are, once started
 bool cursor_visible = false;
 keys::Key waiting_key;   // a key that await_key saw and left for poll_key
 shadow::Shadow handed;   // what the terminal was last handed
@@ -119,7 +118,8 @@ TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
 }  // namespace
 
 void start() {
-    const terminal::Size size = screen_size::kept(terminal::start());
+    streams = terminal::start();
+    const terminal::Size size = screen_size::kept({streams.size.rows, streams.size.cols});
     started = true;
     the_screen = screen::make_screen(size.rows, size.cols);
 }
@@ -201,139 +201,37 @@ void write_report(std::string_view text) {
         for (const char byte : text.starts_with("\r\n") ? text.substr(2) : text) {
             if (byte != '\r') lines += byte;
         }
-        terminal::write_error(lines);
+        terminal_edge::write_error(lines);
         return;
     }
-    if (terminal::output_is_terminal()) {
+    if (streams.output_terminal) {
         show_report(text);
         return;
     }
     // Standard output is a file or a pipe: the screen's text goes there first, then the report as it is. A
     // terminal that the dialogue is drawn on shows the report too, on its last screen.
     const screen::Screen before = the_screen;
-    if (terminal::drawn_on_terminal()) {
+    if (streams.drawn) {
         show_report(text);
         cursor_visible = true;
         present(cursor_visible);
     }
     terminal::finish(before);
-    terminal::write_raw(text);
+    terminal_edge::write_output(text);
 }
 
 bool is_interactive() {
-    return started && terminal::input_is_terminal() && terminal::output_is_terminal();
-}
-
-std::optional<Unstorable> first_unstorable(std::string_view text) {
-    const encoding::Kind kind = encoding::system_kind();
-    std::size_t pos = 0;
-    for (std::size_t position = 1; pos < text.size(); ++position) {
-        Unstorable found;
-        found.position = position;
-        std::size_t length = 1;
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (kind == encoding::Kind::cp437) {
-            // Every byte is a character of code page 437 already; only a control byte cannot be stored. 0x7F
-            // is the house glyph on the DOS screen.
-            found.bytes.push_back(text[pos++]);
-            found.code_point = byte;
-            if (byte < 0x20) {
-                found.control = Unstorable::Control::character;
-                return found;
-            }
-            continue;
-        }
-        std::optional<unsigned char> stored;
-        if (kind == encoding::Kind::utf8) {
-            const cp437::Utf8Character character = cp437::next_utf8(text, pos);
-            length = character.length;
-            found.code_point = character.code_point;
-            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
-        } else if (byte < 0x80) {
-            stored = byte;
-            found.code_point = char32_t{byte};
-        } else if (kind == encoding::Kind::multibyte) {
-            const encoding::Character character =
-                encoding::next_character(encoding::system_conversion(), text.substr(pos));
-            // A character cut off at the end is no character.
-            length = character.length == 0 ? text.size() - pos : character.length;
-            found.code_point = character.code_point;
-            if (found.code_point) stored = cp437::from_unicode(*found.code_point);
-        } else if (kind == encoding::Kind::single_byte) {
-            const encoding::Conversion& conversion = encoding::system_conversion();
-            if (const char32_t code_point = conversion.code_points[byte - 0x80]; code_point != 0) {
-                found.code_point = code_point;
-                // The table leaves out characters whose byte is a control byte: those are refused as such.
-                const unsigned char own = conversion.stored[byte - 0x80];
-                stored = own != 0 ? std::optional(own) : cp437::from_unicode(code_point);
-            }
-        }
-        found.bytes = text.substr(pos, length);
-        pos += length;
-        if (!found.code_point || !stored) return found;
-        if (*found.code_point < 0x20 || *found.code_point == 0x7F) {
-            found.control = Unstorable::Control::character;
-            return found;
-        }
-        // Stored, the byte of a control-range glyph would act on the board's screen instead of showing.
-        if (*stored < 0x20) {
-            found.control = Unstorable::Control::glyph;
-            found.control_byte = *stored;
-            return found;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string text_from_system(std::string_view text) {
-    const encoding::Kind kind = encoding::system_kind();
-    if (kind == encoding::Kind::utf8) return cp437::from_utf8(text, '?');
-    const encoding::Conversion& conversion = encoding::system_conversion();
-    if (kind == encoding::Kind::multibyte) {
-        std::string bytes;
-        for (std::size_t pos = 0; pos < text.size();) {
-            const encoding::Character character = encoding::next_character(conversion, text.substr(pos));
-            const auto byte =
-                character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
-            bytes += byte ? static_cast<char>(*byte) : '?';
-            pos += std::max<std::size_t>(character.length, 1);
-        }
-        return bytes;
-    }
-    if (kind != encoding::Kind::single_byte) return std::string(text);
-    std::string bytes;
-    for (const char byte : text) {
-        const auto b = static_cast<unsigned char>(byte);
-        bytes += b < 0x80 ? byte : static_cast<char>(conversion.stored[b - 0x80]);
-    }
-    return bytes;
-}
-
-std::string text_to_system(std::string_view text) {
-    if (encoding::system_kind() == encoding::Kind::cp437) return std::string(text);
-    const encoding::Conversion& conversion = encoding::system_conversion();
-    std::string converted;
-    for (const char byte : text)
-        converted += conversion.shown[static_cast<unsigned char>(byte)];
-    return converted;
-}
-
-std::string text_as_shown(std::string_view text) {
-    const encoding::Glyphs& glyphs = encoding::system_conversion().shown;
-    std::string shown;
-    for (const char byte : text)
-        shown += glyphs[static_cast<unsigned char>(byte)];
-    return shown;
+    return started && streams.input_terminal && streams.output_terminal;
 }
 
 void write_error_line(std::string_view line) {
     std::string text(line);
     text += '\n';
-    terminal::write_error(text);
+    terminal_edge::write_error(text);
 }
 
 void write_output(std::string_view text) {
-    terminal::write_output(text);
+    terminal_edge::write_output(text);
 }
 
 void break_program() {
@@ -351,7 +249,7 @@ void end_program(int status) {
         present(cursor_visible);
         terminal::finish(the_screen);
     }
-    const std::string failure = terminal::close_output();
+    const std::string failure = terminal_edge::close_output();
     if (!failure.empty()) {
         write_error_line("kestrel: standard output: " + failure);
         // What --show, --help or --version printed is lost, and a script must not take it as done; the

@@ -50,9 +50,9 @@ Character next_character(const Conversion& conversion, std::string_view text);
 // Read once from the system (the locale on POSIX), then kept.
 const Conversion& system_conversion();
 
-// Its kind alone. Where the platform knows it without asking, a constant, so that code for the kinds the
+// The conversion's kind. Where the platform has one kind only, that constant, so that code for the kinds the
 // platform never has is left out of its build.
-Kind system_kind();
+Kind kind_of(const Conversion& conversion);
 
 // The conversions that need nothing of the system: UTF-8 through the program's own glyph table, and code
 // page 437 unchanged. `kind` is utf8 or cp437.

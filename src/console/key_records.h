@@ -1,5 +1,6 @@
 // The Windows console's key event records turned into PC keys, without the system's headers: the console
-// edge copies the fields read here out of each record. Pure, so that the mapping is tested on every host.
+// edge copies the fields read here out of each record (console/terminal_edge_data.h). Pure, so that the
+// mapping is tested on every host.
 //
 // The virtual-key numbers and the control-key bits are the Windows console's own; the edge checks them
 // against its headers when it is compiled.
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "console/keys.h"
+#include "console/terminal_edge_data.h"
 
 namespace kestrel::key_records {
 
@@ -42,14 +44,8 @@ constexpr std::uint32_t LEFT_CTRL = 0x08;
 constexpr std::uint32_t SHIFT = 0x10;
 }  // namespace control_key
 
-// The fields of one key event record.
-struct KeyRecord {
-    bool key_down = true;
-    std::uint16_t repeat_count = 1;
-    std::uint16_t virtual_key = 0;
-    char16_t unit = 0;  // the UTF-16 unit it types, 0 for none
-    std::uint32_t control_state = 0;
-};
+// The fields of one key event record, as the edge copies them.
+using KeyRecord = terminal_edge::KeyRecord;
 
 // What the mapping keeps from one record to the next.
 struct Mapping {

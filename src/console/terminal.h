@@ -1,13 +1,12 @@
-// The system's side of the console: the terminal's mode and its restore, showing the frames the console
-// presents, reading keys and waiting for them. One source file per platform realises it.
+// The terminal as the console uses it: taken and given back, the frames the console presents shown, keys read
+// and waited for. One core file per form of the platform's edge realises it over that edge
+// (console/terminal_edge.h): byte_terminal.cpp, console_terminal.cpp or video_terminal.cpp.
 #pragma once
-
-#include <string>
-#include <string_view>
 
 #include "console/keys.h"
 #include "console/presentation.h"
 #include "console/screen.h"
+#include "console/terminal_edge_data.h"
 
 namespace kestrel::terminal {
 
@@ -16,17 +15,12 @@ struct Size {
     int cols = 80;
 };
 
-// Raw input, hidden cursor, restore registered for every way out. Returns the screen's size as the system
-// tells it, 0 for a side it does not know; the console keeps what it can draw (screen_size). A terminal that
-// the screen would be drawn on but that cannot place the cursor ends the program, status 2, with a line on
-// standard error.
-Size start();
-
-bool output_is_terminal();
-bool input_is_terminal();
-// The screen is drawn on a terminal: standard output's or, with standard output redirected, the one on
-// standard input. Without, the screen's rows go to standard output as text at the end.
-bool drawn_on_terminal();
+// Raw input, hidden cursor, restore registered for every way out. Returns what the standard streams are and
+// the screen's size as the system tells it, 0 for a side it does not know; the console keeps what it can draw
+// (screen_size). A terminal that the screen would be drawn on but that cannot place the cursor ends the
+// program, status 2, with a line on standard error. What the program writes to standard output and error
+// goes to the edge itself (terminal_edge::write_output, write_error, close_output).
+terminal_edge::Streams start();
 
 // Brings the screen in line with the frame: its changed cells, its bells, the cursor. The console presents
 // before each wait for a key, each pause and at the end, and at no other time.
@@ -50,16 +44,5 @@ void pause_ms(int ms);
 // Puts the terminal back as it was (cursor shown, mode restored) and, without a terminal on standard output,
 // writes the screen's rows there as plain text. Safe to call more than once; only the first call acts.
 void finish(const screen::Screen& s);
-
-// Writes bytes to standard output as they are.
-void write_raw(std::string_view bytes);
-
-// Writes bytes to standard error, or standard output, as they are; needs no start().
-void write_error(std::string_view bytes);
-void write_output(std::string_view bytes);
-
-// Closes standard output when the program wrote to it (write_raw, write_output, finish's rows) and names the
-// first error that those writes or the close met, as the system names it; empty when there was none.
-std::string close_output();
 
 }  // namespace kestrel::terminal

@@ -1,8 +1,9 @@
-// The console on DOS: each frame's runs written straight into video memory with the screen's usual attribute,
-// the cursor placed and shaped through the video BIOS, the bell rung by the BIOS (DOS's standard output may
-// be a file). Keys from the console come from the keyboard BIOS as the PC gives them (a byte, or 0 and the
-// scan code); a redirected standard input is read through DOS, byte by byte in the same forms. While it
-// waits for a key the program gives its time slice back to a multitasker or to DOSBox.
+// The DOS terminal edge: each frame's runs written straight into video memory with the screen's usual
+// attribute, the cursor placed and shaped through the video BIOS, the bell rung by the BIOS (DOS's standard
+// output may be a file). Keys from the console come from the keyboard BIOS as the PC gives them (a byte, or 0
+// and the scan code), handed to the core in that form; a redirected standard input is read through DOS, byte
+// by byte in the same forms. While it waits for a key the program gives its time slice back to a multitasker
+// or to DOSBox.
 //
 // Ctrl-C and Ctrl-Break are keys of the dialogue, and DOS must never see them: it would write "^C", end the
 // program, or leave a key for its prompt. So for the run DOS's own Ctrl-C checking is off, the console
@@ -13,9 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/bios_ticks.h"
-#include "console/keys.h"
-#include "console/terminal.h"
+#include "console/terminal_edge.h"
 #include "dos_runtime/dos.h"
 
 extern "C" {
@@ -25,7 +24,7 @@ void kestrel_ctrl_c_handler();
 void kestrel_break_handler();
 }
 
-namespace kestrel::terminal {
+namespace kestrel::terminal_edge {
 
 namespace {
 
@@ -49,6 +48,10 @@ std::uint16_t underline = 0x0607;  // the cursor's shapes, start and end scan li
 std::uint16_t block = 0x0007;
 std::uint16_t shape_at_start = 0x0607;
 Size size;
+
+// The keys of a PC keyboard as the BIOS gives them: a character, or 0 and a scan code. Ctrl-Break is 0 and 0.
+constexpr char CTRL_C = 3;
+const std::string BREAK_KEY(2, '\0');
 
 constexpr std::uint16_t DEVICE = 0x80;  // IOCTL 4400h's bits: a character device,
 constexpr std::uint16_t RAW = 0x20;     // in raw mode
@@ -130,12 +133,12 @@ void clear_bios_break_flag() {
 }
 
 // A Ctrl-Break taken: its second copy, the buffer's entry or the handler's note, is dropped with it.
-keys::Key break_taken() {
+std::string break_taken() {
     kestrel_break_seen = 0;
     clear_bios_break_flag();
     std::uint16_t waiting = 0;
     if (bios_key_waiting(waiting) && waiting == BREAK_ENTRY) bios_key();
-    return keys::extended(keys::SCAN_BREAK);
+    return BREAK_KEY;
 }
 
 // One byte of a redirected standard input (function 3Fh); false at its end.
@@ -144,7 +147,7 @@ bool input_byte(unsigned char& byte) {
     return !dos::int21(r) && r.ax == 1;
 }
 
-bool console_key(keys::Key& key) {
+bool console_key(std::string& key) {
     // The handler's note first: a Ctrl-Break whose buffer entry came meanwhile is then still one key.
     if (kestrel_break_seen != 0) {
         key = break_taken();
@@ -160,29 +163,27 @@ bool console_key(keys::Key& key) {
         const auto character = static_cast<unsigned char>(entry & 0xFF);
         const auto scan = static_cast<unsigned char>(entry >> 8);
         // Character 0, or E0h with a scan code (the grey keys of an enhanced keyboard): an extended key.
-        key = character == 0 || (character == 0xE0 && scan != 0) ? keys::extended(scan)
-                                                                 : keys::ordinary(character);
+        key.assign(1, static_cast<char>(character));
+        if (character == 0 || (character == 0xE0 && scan != 0)) key.assign({'\0', static_cast<char>(scan)});
         return true;
     }
     // A Ctrl-C that DOS took for itself before it reached the program.
     if (kestrel_ctrl_c_seen != 0) {
         kestrel_ctrl_c_seen = 0;
-        key = keys::ordinary(keys::CTRL_C);
+        key.assign(1, CTRL_C);
         return true;
     }
     return false;
 }
 
-bool redirected_key(keys::Key& key) {
+bool redirected_key(std::string& key) {
     unsigned char byte = 0;
     if (!input_byte(byte)) return false;
-    if (byte != 0) {
-        key = keys::ordinary(byte);
-        return true;
-    }
+    key.assign(1, static_cast<char>(byte));
+    if (byte != 0) return true;
     unsigned char scan = 0;
     if (!input_byte(scan)) return false;
-    key = keys::extended(scan);
+    key += static_cast<char>(scan);
     return true;
 }
 
@@ -221,7 +222,7 @@ void restore() {
 
 }  // namespace
 
-Size start() {
+Streams find() {
     const std::uint8_t mode = far_byte(BIOS_DATA, 0x49);
     video_segment = mode == 7 ? 0xB000 : 0xB800;
     if (mode == 7) {
@@ -242,9 +243,19 @@ Size start() {
     input_console = is_console(saved_input_device, 0x01);
     output_console = is_console(saved_output_device, 0x02);
 
+    Streams streams;
+    streams.input_terminal = input_console;
+    streams.output_terminal = output_console;
+    // Video memory is the screen, whatever standard output is.
+    streams.drawn = true;
+    streams.size = size;
+    return streams;
+}
+
+void take(const Modes&) {
     // Ctrl-C is a key of the dialogue: DOS's own check is turned off for the run, the console is raw, and
     // the handlers keep DOS and the BIOS from ending the program.
-    r = {.ax = ah(0x33, 0x00)};
+    dos::Registers r{.ax = ah(0x33, 0x00)};
     dos::int21(r);
     saved_break_checking = static_cast<std::uint8_t>(r.dx & 0xFF);
     r = {.ax = ah(0x33, 0x01), .dx = 0};
@@ -259,23 +270,9 @@ Size start() {
     std::atexit(restore);
 
     bios_cursor(0x01, HIDDEN_CURSOR, 0);
-    return size;
 }
 
-bool output_is_terminal() {
-    return output_console;
-}
-
-bool input_is_terminal() {
-    return input_console;
-}
-
-// Video memory is the screen, whatever standard output is.
-bool drawn_on_terminal() {
-    return true;
-}
-
-void present(const presentation::Frame& frame) {
+void write_video(const presentation::Frame& frame) {
     // Once the screen is given back nothing more is drawn, and the cursor keeps the shape it had at the
     // start.
     if (!started) return;
@@ -299,45 +296,43 @@ void present(const presentation::Frame& frame) {
     bios_cursor(0x01, frame.cursor_visible ? shape : HIDDEN_CURSOR, 0);
 }
 
-bool repaint_wanted() {
-    return false;
-}
-
-bool read_key(keys::Key& key, int wait_ms) {
-    key.clear();
-    if (input_ended) return false;
+Input wait_ticks(int ticks) {
+    Input input;
+    if (input_ended) {
+        input.ended = true;
+        return input;
+    }
     if (!input_console) {
-        if (redirected_key(key)) return true;
-        input_ended = true;
-        return false;
+        if (!redirected_key(input.bytes)) input.ended = input_ended = true;
+        return input;
     }
     const std::uint16_t begin = timer_ticks();
-    while (!console_key(key)) {
-        if (wait_ms >= 0 && ticks_since(begin) >= bios_ticks::ticks_for(wait_ms)) return true;
+    while (!console_key(input.bytes)) {
+        if (ticks >= 0 && ticks_since(begin) >= static_cast<std::uint16_t>(ticks)) break;
         idle();
     }
-    return true;
+    return input;
 }
 
 void drop_input() {
     if (!input_console) return;
-    keys::Key key;
+    std::string key;
     while (console_key(key)) {
     }
 }
 
-void pause_ms(int ms) {
+void pause_ticks(int ticks) {
     const std::uint16_t begin = timer_ticks();
-    while (ticks_since(begin) < bios_ticks::ticks_for(ms))
+    while (ticks_since(begin) < static_cast<std::uint16_t>(ticks))
         idle();
 }
 
 // The screen stays as the last frame left it, the cursor where that frame put it.
-void finish(const screen::Screen&) {
+void give_back() {
     restore();
 }
 
-void write_raw(std::string_view bytes) {
+void write_output(std::string_view bytes) {
     write_handle(STANDARD_OUTPUT, bytes);
 }
 
@@ -345,13 +340,9 @@ void write_error(std::string_view bytes) {
     write_handle(STANDARD_ERROR, bytes);
 }
 
-void write_output(std::string_view bytes) {
-    write_handle(STANDARD_OUTPUT, bytes);
-}
-
 // KESTREL.COM writes standard output only for the error report, whose status already tells of a failure.
 std::string close_output() {
     return {};
 }
 
-}  // namespace kestrel::terminal
+}  // namespace kestrel::terminal_edge

@@ -1,9 +1,8 @@
-// The console on a POSIX terminal: raw input through termios, the frames the console presents rendered as
-// control sequences (console/renderer.h lists them) and written in one write each, keys read with poll, and
-// the terminal given back on every way out. With standard output redirected and the terminal on standard
-// input, the dialogue is drawn on /dev/tty, where the sysop is (or, without a controlling terminal, on the
-// input's terminal opened by its name), and standard output gets the transcript.
-// Given back, the terminal also gets its own cursor shape again once a frame has shaped the cursor.
+// The POSIX terminal edge: raw input through termios, the bytes the core rendered written in one write each,
+// input waited for with ppoll, and the terminal given back on every way out, a signal's too, with the bytes
+// the core handed over at the start. With standard output redirected and the terminal on standard input, the
+// dialogue is drawn on /dev/tty, where the sysop is (or, without a controlling terminal, on the input's
+// terminal opened by its name), and standard output gets the transcript.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,26 +12,16 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "console/byte_keys.h"
-#include "console/cp437.h"
-#include "console/encoding.h"
-#include "console/renderer.h"
-#include "console/screen_text.h"
-#include "console/terminal.h"
+#include "console/terminal_edge.h"
 
-namespace kestrel::terminal {
+namespace kestrel::terminal_edge {
 
 namespace {
-
-using renderer::SHOW_CURSOR;
-constexpr int CANNOT_DRAW_STATUS = 2;
 
 // Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
 // wait, which then ends to draw the screen anew.
@@ -66,21 +55,16 @@ volatile sig_atomic_t given_back = 1;
 volatile sig_atomic_t ending_signal = 0;  // the signal whose handler is giving the terminal back
 volatile sig_atomic_t finished = 0;
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t continued = 0;  // the program went on after a stop and took the terminal back
+// A stop signal came (its number) or a continue: noted by the handlers, acted on by the waiting code.
+volatile sig_atomic_t stop_signal = 0;
+volatile sig_atomic_t continue_signal = 0;
+bool continued = false;  // the program went on after a stop and took the terminal back
 
-// What the terminal shows, so that a frame sends only what changed; the cursor's state copied where the
-// signal handlers can read it.
-renderer::Terminal shown;
+// The bytes that set and clear the dialogue's modes, and the cursor's state as the last write left it, where
+// the signal handlers can read them.
+Modes modes;
 volatile sig_atomic_t cursor_shown = 1;
-bool repaint = false;  // the screen is to be drawn whole and the console has not been told yet
-volatile sig_atomic_t cursor_shaped = 0;  // a frame has changed the cursor's shape
-std::string_view own_shape;               // the sequence that gives the terminal its own shape back
-
-byte_keys::Input keyboard;
-// Under a multibyte locale other than UTF-8, typed characters go to the key decoder as UTF-8; these are the
-// bytes of one that a read cut off.
-bool typed_multibyte = false;
-std::string typed_cut_off;
+volatile sig_atomic_t cursor_shaped = 0;  // a write has changed the cursor's shape
 
 // False, with errno set, when the bytes could not all be written: a closed pipe or a lost terminal, where
 // what was to be shown goes nowhere, or a full disk under standard output.
@@ -151,26 +135,24 @@ void give_back(bool drop_typed_ahead) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
     }
     given_back = 1;
-    if (drawn) {
-        char bytes[32];
-        std::size_t size = 0;
-        for (const std::string_view part : {cursor_shaped ? own_shape : std::string_view(),
-                                            input_tty ? renderer::BRACKETED_PASTE_OFF : std::string_view(),
-                                            cursor_shown ? std::string_view() : SHOW_CURSOR}) {
-            if (part.empty()) continue;
-            std::memcpy(bytes + size, part.data(), part.size());
-            size += part.size();
-        }
-        write_all(screen_fd, bytes, size);
+    if (!drawn) return;
+    char bytes[64];
+    std::size_t size = 0;
+    for (const std::string_view part :
+         {cursor_shaped ? std::string_view(modes.own_shape) : std::string_view(),
+          std::string_view(modes.cleared),
+          cursor_shown ? std::string_view() : std::string_view(modes.show_cursor)}) {
+        if (part.empty() || size + part.size() > sizeof bytes) continue;
+        std::memcpy(bytes + size, part.data(), part.size());
+        size += part.size();
     }
+    write_all(screen_fd, bytes, size);
 }
 
-// The modes of the dialogue: raw input, and pasted text marked as such; and the arrows in normal cursor-key
-// mode again, which the shell of a stop may have changed.
+// The modes of the dialogue: raw input, and the core's modes, which the shell of a stop may have changed.
 void set_dialogue_modes() {
     if (raw_mode_on) tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode);
-    if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
-    if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
+    if (drawn) write_all(screen_fd, modes.dialogue);
 }
 
 // Whether the program may use the terminal now: always, but where it is a controlling terminal whose
@@ -179,15 +161,15 @@ bool in_foreground() {
     return !input_tty || !controlling || tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-// The terminal taken back after a stop, and the screen to be drawn whole. Async-signal-safe; called with
-// the held signals blocked. A program continued in the background leaves the terminal alone until it is
-// brought to the foreground again (and continued once more).
+// The terminal taken back after a stop, and the screen to be drawn whole. Called with the held signals
+// blocked. A program continued in the background leaves the terminal alone until it is brought to the
+// foreground again (and continued once more).
 void take_back() {
     if (finished || !given_back) return;
     if (!in_foreground()) return;
     given_back = 0;
     set_dialogue_modes();
-    continued = 1;
+    continued = true;
 }
 
 // Blocks or unblocks one signal. Async-signal-safe.
@@ -225,10 +207,20 @@ void on_resize(int) {
 }
 
 void on_stop(int signal_number) {
-    const int saved_errno = errno;
-    give_back(false);
-    // Stops the program the way the signal would have; the terminal is taken back once it goes on (in an
-    // orphaned process group the system does not stop it at all).
+    stop_signal = signal_number;
+}
+
+void on_continue(int) {
+    continue_signal = 1;
+}
+
+// The terminal given back, then the program stopped the way the signal would have stopped it; the terminal
+// is taken back once it goes on (in an orphaned process group the system does not stop it at all).
+void stop_for(int signal_number) {
+    {
+        const Held held;
+        give_back(false);
+    }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigaction(signal_number, &action, nullptr);
@@ -238,20 +230,31 @@ void on_stop(int signal_number) {
     action.sa_handler = on_stop;
     action.sa_mask = held_signals();
     sigaction(signal_number, &action, nullptr);
+    // The continue that ended this stop is noted here, so that the next wait does not take it for another.
+    change_mask(SIG_UNBLOCK, SIGCONT);
+    change_mask(SIG_BLOCK, SIGCONT);
+    continue_signal = 0;
+    const Held held;
     take_back();
-    errno = saved_errno;
 }
 
-void on_continue(int) {
-    const int saved_errno = errno;
+// The stop and the continue that the handlers noted during the wait, acted on after it.
+void act_on_job_signals() {
+    if (stop_signal != 0) {
+        const int signal_number = stop_signal;
+        stop_signal = 0;
+        stop_for(signal_number);
+    }
+    if (continue_signal == 0) return;
+    continue_signal = 0;
+    const Held held;
     if (given_back) {
         take_back();
-    } else if (!finished && !continued) {
+    } else if (!finished) {
         // Continued after a stop that no handler saw (SIGSTOP): the shell may have set its own modes.
         set_dialogue_modes();
-        continued = 1;
+        continued = true;
     }
-    errno = saved_errno;
 }
 
 void install_signal_handlers() {
@@ -264,8 +267,6 @@ void install_signal_handlers() {
     // A closed standard output ends only what is shown, not the program with the terminal still raw.
     signal(SIGPIPE, SIG_IGN);
     struct sigaction stop {};
-    sigaction(SIGTSTP, nullptr, &stop);
-    job_control = controlling && stop.sa_handler != SIG_IGN;
     stop.sa_handler = on_stop;
     stop.sa_flags = 0;
     stop.sa_mask = held_signals();
@@ -325,67 +326,9 @@ void claim_standard_descriptors() {
     return true;
 }();
 
-// After a resize or a stop: the terminal shows what the frames ask for no more, and the next one draws every
-// cell, clipped to the terminal's size now.
-void notice_signals() {
-    if (resized) {
-        resized = 0;
-        // The window as it is, however small; a side it does not tell shows the whole screen.
-        winsize ws{};
-        if (ioctl(screen_fd, TIOCGWINSZ, &ws) != 0) ws = winsize{};
-        shown.view_rows = ws.ws_row;
-        shown.view_cols = ws.ws_col;
-        renderer::forget(shown);
-        repaint = true;
-    }
-    if (continued) {
-        continued = 0;
-        renderer::forget(shown);
-        shown.cursor_shown = true;  // given back shown, in the terminal's own shape
-        shown.shape_shown.reset();
-        cursor_shown = 1;
-        repaint = true;
-    }
-}
-
-// Cursor addressing is what the dialogue is drawn with; a terminal that TERM says has none is refused
-// before anything is drawn, with the commands that need no terminal named.
-void refuse_dumb_terminal(std::string_view term) {
-    if (!term.empty() && term != "dumb") return;
-    const std::string_view message =
-        "kestrel: TERM is unset, empty or dumb: this terminal cannot draw the dialogue\n"
-        "Set TERM to the terminal's type, or use --show or --set, which need no terminal.\n";
-    write_all(STDERR_FILENO, message);
-    std::exit(CANNOT_DRAW_STATUS);
-}
-
-// Typed bytes of the locale's multibyte encoding as UTF-8, through the C library's converter; bytes that form
-// no character become one that code page 437 lacks, which the line refuses. ASCII is itself, which keeps
-// every control sequence as it came.
-std::string typed_as_utf8(std::string_view bytes) {
-    constexpr std::string_view NO_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD
-    typed_cut_off += bytes;
-    std::string utf8;
-    std::size_t pos = 0;
-    while (pos < typed_cut_off.size()) {
-        if (static_cast<unsigned char>(typed_cut_off[pos]) < 0x80) {
-            utf8 += typed_cut_off[pos++];
-            continue;
-        }
-        const encoding::Character character = encoding::next_character(
-            encoding::system_conversion(), std::string_view(typed_cut_off).substr(pos));
-        if (character.length == 0) break;  // the next read finishes it
-        const auto byte = character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
-        utf8 += byte ? cp437::glyph_utf8(*byte) : std::string(NO_CHARACTER);
-        pos += character.length;
-    }
-    typed_cut_off.erase(0, pos);
-    return utf8;
-}
-
 }  // namespace
 
-Size start() {
+Streams find() {
     input_tty = isatty(STDIN_FILENO) == 1;
     output_tty = isatty(STDOUT_FILENO) == 1;
     controlling = input_tty && tcgetsid(STDIN_FILENO) == getsid(0);
@@ -397,103 +340,111 @@ Size start() {
         if (terminal_fd >= 0) screen_fd = terminal_fd;
     }
     drawn = isatty(screen_fd) == 1;
-    const char* term_variable = std::getenv("TERM");
-    const std::string_view term = term_variable != nullptr ? term_variable : "";
-    if (drawn) refuse_dumb_terminal(term);
-    const encoding::Conversion& conversion = encoding::system_conversion();
-    typed_multibyte = conversion.kind == encoding::Kind::multibyte;
-    keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8 || typed_multibyte;
-    if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
-    shown.glyphs = &conversion.shown;
-    // The Linux console shapes its cursor in its own way.
-    if (term.starts_with("linux")) shown.shape_form = renderer::ShapeForm::linux_console;
-    own_shape = renderer::own_shape(shown.shape_form);
-    install_signal_handlers();
-    {
-        const Held held;
-        given_back = 0;
-        if (input_tty) enter_raw_mode();
-        if (drawn && input_tty) write_all(screen_fd, renderer::BRACKETED_PASTE_ON);
-        if (drawn) write_all(screen_fd, renderer::NORMAL_CURSOR_KEYS);
-    }
+    struct sigaction stop {};
+    sigaction(SIGTSTP, nullptr, &stop);
+    // Started with SIGTSTP ignored, the shell has no job control.
+    job_control = controlling && stop.sa_handler != SIG_IGN;
+    Streams streams;
+    streams.input_terminal = input_tty;
+    streams.output_terminal = output_tty;
+    streams.drawn = drawn;
+    streams.job_control = job_control;
     termios output_mode{};
     if (drawn && tcgetattr(screen_fd, &output_mode) == 0) {
-        shown.newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
+        streams.newline_returns = (output_mode.c_oflag & OPOST) != 0 && (output_mode.c_oflag & ONLCR) != 0;
     }
-    return drawn ? read_size() : Size{};
+    if (drawn) streams.size = read_size();
+    return streams;
 }
 
-bool output_is_terminal() {
-    return output_tty;
-}
-bool drawn_on_terminal() {
-    return drawn;
-}
-bool input_is_terminal() {
-    return input_tty;
+void take(const Modes& dialogue_modes) {
+    modes = dialogue_modes;
+    install_signal_handlers();
+    const Held held;
+    given_back = 0;
+    if (input_tty) enter_raw_mode();
+    if (drawn) write_all(screen_fd, modes.dialogue);
 }
 
-void present(const presentation::Frame& frame) {
+void write_screen(std::string_view bytes, bool shown_after, bool shaped) {
     if (!drawn || finished) return;
-    const std::string bytes = renderer::render(shown, frame);
     // While the bytes go out the cursor may stand either way: a fatal signal then shows it.
-    if (!shown.cursor_shown) cursor_shown = 0;
-    if (shown.shape_shown) cursor_shaped = 1;
+    if (!shown_after) cursor_shown = 0;
+    if (shaped) cursor_shaped = 1;
     write_all(screen_fd, bytes);
-    cursor_shown = shown.cursor_shown ? 1 : 0;
+    cursor_shown = shown_after ? 1 : 0;
 }
 
-bool repaint_wanted() {
-    notice_signals();
-    const bool wanted = repaint;
-    repaint = false;
-    return wanted;
-}
-
-bool read_key(keys::Key& key, int wait_ms) {
-    if (!byte_keys::read_key(keyboard, key, wait_ms)) return false;
-    if (job_control && key == keys::ordinary(keys::CTRL_Z)) {
-        // Suspends as the terminal itself would if its Ctrl-Z were not a key: the whole job stops. The
-        // wait then ends so that the screen is drawn whole again.
-        key.clear();
-        kill(0, SIGTSTP);
+Input wait(int wait_ms) {
+    pollfd standard_input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    sigset_t during_wait;
+    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
+    for (const int signal_number : SIGNALS_OF_THE_WAIT)
+        sigdelset(&during_wait, signal_number);
+    // In the background the terminal's input is the shell's: the job stops as a read would stop it, and the
+    // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
+    // is only for a signal.
+    if (!in_foreground()) kill(0, SIGTTIN);
+    const bool foreground = in_foreground();
+    const int ready =
+        ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    act_on_job_signals();
+    Input input;
+    if (resized) {
+        resized = 0;
+        input.resized = true;
+        input.size = read_size();
     }
-    return true;
+    if (continued) {
+        continued = false;
+        input.continued = true;
+        cursor_shown = 1;  // given back shown
+    }
+    if (ready <= 0) return input;
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+        input.bytes.assign(bytes, static_cast<std::size_t>(count));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        input.ended = true;
+    }
+    return input;
+}
+
+std::int64_t now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void drop_input() {
     if (input_tty) tcflush(STDIN_FILENO, TCIFLUSH);
-    keyboard.decoder.pending.clear();
 }
 
-void pause_ms(int ms) {
+void stop_job() {
+    kill(0, SIGTSTP);
+}
+
+void pause(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
 }
 
-void finish(const screen::Screen& s) {
+void give_back() {
     if (finished) return;
     finished = 1;
-    if (!output_tty) {
-        // Written before the signals are held: a reader that never reads must not keep a signal from
-        // ending the run.
-        write_standard_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\n"));
-    }
     const Held held;
     give_back(true);
 }
 
-void write_raw(std::string_view bytes) {
+void write_output(std::string_view bytes) {
     write_standard_output(bytes);
 }
 
 void write_error(std::string_view bytes) {
     write_all(STDERR_FILENO, bytes.data(), bytes.size());
-}
-
-void write_output(std::string_view bytes) {
-    write_standard_output(bytes);
 }
 
 std::string close_output() {
@@ -502,36 +453,4 @@ std::string close_output() {
     return output_error == 0 ? std::string() : std::string(std::strerror(output_error));
 }
 
-}  // namespace kestrel::terminal
-
-namespace kestrel::byte_keys {
-
-// Waits for bytes on standard input, or a resize; reads what came.
-void wait_for_bytes(Input& input, int wait_ms) {
-    pollfd standard_input{STDIN_FILENO, POLLIN, 0};
-    timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
-    sigset_t during_wait;
-    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
-    for (const int signal_number : terminal::SIGNALS_OF_THE_WAIT)
-        sigdelset(&during_wait, signal_number);
-    // In the background the terminal's input is the shell's: the job stops as a read would stop it, and the
-    // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
-    // is only for a signal.
-    if (!terminal::in_foreground()) kill(0, SIGTTIN);
-    const bool foreground = terminal::in_foreground();
-    const int ready =
-        ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
-    terminal::notice_signals();
-    if (terminal::repaint) input.cut_short = true;
-    if (ready <= 0) return;
-    char bytes[256];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count > 0) {
-        const std::string_view got(bytes, static_cast<std::size_t>(count));
-        arrived(input, terminal::typed_multibyte ? terminal::typed_as_utf8(got) : std::string(got));
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        input.ended = true;
-    }
-}
-
-}  // namespace kestrel::byte_keys
+}  // namespace kestrel::terminal_edge

@@ -1,6 +1,8 @@
 // Refusing a message that the saver line cannot hold.
 #include "entry/refusal.h"
 
+#include "console/console.h"
+#include "console/encoding.h"
 #include "text/hex.h"
 
 namespace kestrel::refusal {
@@ -27,18 +29,18 @@ std::string byte_names(std::string_view bytes) {
 
 }  // namespace
 
-std::string line_for(const console::Unstorable& found) {
+std::string line_for(const system_text::Unstorable& found) {
     std::string line = "kestrel: message refused: character ";
     line += std::to_string(found.position);
     if (!found.code_point) {
         line += " (";
         line += byte_names(found.bytes);
         line += ") is not valid in this locale";
-    } else if (found.control == console::Unstorable::Control::character) {
+    } else if (found.control == system_text::Unstorable::Control::character) {
         line += " (";
         line += code_point_name(*found.code_point);
         line += ") is a control character";
-    } else if (found.control == console::Unstorable::Control::glyph) {
+    } else if (found.control == system_text::Unstorable::Control::glyph) {
         line += " (";
         line += code_point_name(*found.code_point);
         line += ") stands for the control byte ";
@@ -52,7 +54,8 @@ std::string line_for(const console::Unstorable& found) {
 }
 
 void refuse_unstorable_message(const std::string& message) {
-    const std::optional<console::Unstorable> found = console::first_unstorable(message);
+    const std::optional<system_text::Unstorable> found =
+        system_text::first_unstorable(encoding::system_conversion(), message);
     if (!found) return;
     console::write_error_line(line_for(*found));
     console::end_program(REFUSED_STATUS);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "console/system_text.h"
 
 namespace kestrel::refusal {
 
 // The line that names the refused character and where it stands in the message.
-std::string line_for(const console::Unstorable& found);
+std::string line_for(const system_text::Unstorable& found);
 
 // Ends the program with status 2 and that line on standard error when the command line's message holds a
 // control character or one that code page 437 lacks; otherwise returns.

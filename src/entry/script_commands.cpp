@@ -2,6 +2,8 @@
 #include "entry/script_commands.h"
 
 #include "console/console.h"
+#include "console/encoding.h"
+#include "console/system_text.h"
 #include "entry/options.h"
 #include "fitting/fit_saver_line.h"
 #include "main/main_sequence.h"
@@ -43,7 +45,7 @@ void read_stored_line() {
 void show_command(const std::string& directory) {
     take_board(directory);
     read_stored_line();
-    console::write_output(console::text_as_shown(stored_line) + "\n");
+    console::write_output(system_text::text_as_shown(encoding::system_conversion(), stored_line) + "\n");
     console::end_program(DONE_STATUS);
 }
 
@@ -51,7 +53,10 @@ void set_command(const std::string& directory, const std::string& message) {
     take_board(directory);
     // Read first, as the dialogue does: an empty message keeps the stored line, as an empty typed line does.
     read_stored_line();
-    new_line = message.empty() ? stored_line : fitting::fit_saver_line(console::text_from_system(message));
+    new_line =
+        message.empty()
+            ? stored_line
+            : fitting::fit_saver_line(system_text::text_from_system(encoding::system_conversion(), message));
     target::write_saver_line(target_path, new_line);
     target::close_target_file();
     console::end_program(DONE_STATUS);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/encoding.h"
+#include "console/system_text.h"
 #include "target/target.h"
 
 namespace kestrel::main_sequence {
@@ -21,8 +23,8 @@ constexpr char SLASH = '/';
 std::vector<std::string> fitting_names(const std::string& directory, std::string_view start) {
     std::vector<std::string> names;
     for (const std::string& name : target::directories_in(directory)) {
-        if (console::first_unstorable(name)) continue;
-        const std::string shown = console::text_from_system(name);
+        if (system_text::first_unstorable(encoding::system_conversion(), name)) continue;
+        const std::string shown = system_text::text_from_system(encoding::system_conversion(), name);
         if (shown.starts_with('.') && !start.starts_with('.')) continue;
         if (shown.starts_with(start)) names.push_back(shown);
     }
@@ -41,14 +43,15 @@ std::size_t shared_length(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string read_directory(std::string_view prompt) {
-    if (!target::completes_directories()) return console::text_to_system(console::read_line(prompt));
+    if (!target::completes_directories())
+        return system_text::text_to_system(encoding::system_conversion(), console::read_line(prompt));
     console::TypedLine typed = console::read_line_handing_back_tab(prompt);
     while (typed.tab) {
         const Completion completion = complete_directory(typed.line);
         if (completion.beep) console::beep();
         typed = console::resume_line(completion.line);
     }
-    return expand_home(console::text_to_system(typed.line));
+    return expand_home(system_text::text_to_system(encoding::system_conversion(), typed.line));
 }
 
 std::string expand_home(const std::string& path) {
@@ -65,10 +68,13 @@ Completion complete_directory(std::string_view typed) {
     const std::string_view start = typed.substr(head.size());
     // "~" or "~user" alone: its home directory, once it is known, goes on with a "/".
     if (head.empty() && start.starts_with(HOME_MARK)) {
-        const bool known = target::home_directory(console::text_to_system(start.substr(1))).has_value();
+        const bool known = target::home_directory(
+                               system_text::text_to_system(encoding::system_conversion(), start.substr(1)))
+                               .has_value();
         return known ? Completion{std::string(typed) + SLASH, false} : Completion{std::string(typed), true};
     }
-    const std::string directory = head.empty() ? "." : expand_home(console::text_to_system(head));
+    const std::string directory =
+        head.empty() ? "." : expand_home(system_text::text_to_system(encoding::system_conversion(), head));
     const std::vector<std::string> names = fitting_names(directory, start);
     if (names.empty()) return {std::string(typed), true};
     if (names.size() == 1) return {head + names.front() + SLASH, false};

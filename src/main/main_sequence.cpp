@@ -3,6 +3,8 @@
 
 #include "confirm/confirm.h"
 #include "console/console.h"
+#include "console/encoding.h"
+#include "console/system_text.h"
 #include "fitting/fitting.h"
 #include "main/directory_prompt.h"
 #include "target/target.h"
@@ -22,7 +24,7 @@ namespace {
 void take_command_line(const std::string& directory, const std::string& message) {
     // The message is shouted, as the DOS prompt hands it over and the board shows it; the directory keeps its
     // letter case, which this system's file names need.
-    new_line = text::upper_case(console::text_from_system(message));
+    new_line = text::upper_case(system_text::text_from_system(encoding::system_conversion(), message));
     if (directory.empty()) return;
     install_dir = directory;
     tail_found = check_install_dir();

@@ -1,5 +1,5 @@
-// DOS's own text is code page 437, the board's: the command tail and path names need no conversion, and the
-// screen shows the bytes themselves, so none of the conversion's tables is filled.
+// The system's text where it is code page 437, the board's own (DOS): the command tail and path names need no
+// conversion, and the screen shows the bytes themselves, so none of the conversion's tables is filled.
 #include "console/encoding.h"
 
 namespace kestrel::encoding {
@@ -14,7 +14,7 @@ const Conversion& system_conversion() {
     return CODE_PAGE_437;
 }
 
-Kind system_kind() {
+Kind kind_of(const Conversion&) {
     return Kind::cp437;
 }
 

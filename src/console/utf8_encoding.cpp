@@ -1,5 +1,5 @@
-// The system's text on Windows: the command line is taken as UTF-16 and handed on as UTF-8, and the console
-// is written in UTF-16, so every code page 437 character has a form.
+// The system's text where it is UTF-8 throughout (Windows): the command line is taken as UTF-16 and handed on
+// as UTF-8, and the console is written in UTF-16, so every code page 437 character has a form.
 #include "console/encoding.h"
 
 namespace kestrel::encoding {
@@ -9,8 +9,9 @@ const Conversion& system_conversion() {
     return conversion;
 }
 
-Kind system_kind() {
-    return Kind::utf8;
+// The tests hand over other kinds as well.
+Kind kind_of(const Conversion& conversion) {
+    return conversion.kind;
 }
 
 // Never multibyte: UTF-8 throughout.

@@ -1,0 +1,48 @@
+// The console's terminal where the platform is a PC's text screen and keyboard (DOS): each frame handed to
+// the edge for video memory as it is, keys taken in the form the keyboard BIOS gives them, and the waits
+// counted in the BIOS clock's ticks. The edge (console/terminal_edge.h) only moves them.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/bios_ticks.h"
+#include "console/terminal.h"
+#include "console/terminal_edge.h"
+
+namespace kestrel::terminal {
+
+terminal_edge::Streams start() {
+    const terminal_edge::Streams streams = terminal_edge::find();
+    terminal_edge::take(terminal_edge::Modes{});
+    return streams;
+}
+
+void present(const presentation::Frame& frame) {
+    terminal_edge::write_video(frame);
+}
+
+bool repaint_wanted() {
+    return false;
+}
+
+bool read_key(keys::Key& key, int wait_ms) {
+    terminal_edge::Input input = terminal_edge::wait_ticks(wait_ms < 0 ? -1 : bios_ticks::ticks_for(wait_ms));
+    if (input.ended) return false;
+    key = std::move(input.bytes);
+    return true;
+}
+
+void drop_input() {
+    terminal_edge::drop_input();
+}
+
+void pause_ms(int ms) {
+    terminal_edge::pause_ticks(bios_ticks::ticks_for(ms));
+}
+
+// The screen stays as the last frame left it, the cursor where that frame put it.
+void finish(const screen::Screen&) {
+    terminal_edge::give_back();
+}
+
+}  // namespace kestrel::terminal

@@ -1,0 +1,114 @@
+// The byte reader's steps: bytes fed with the time they came, and at each moment what the reader does next:
+// take a key, wait (how long), or end. No clock but the one each row names.
+#include "console/byte_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel::byte_keys {
+namespace {
+
+struct Arrival {
+    Time at;
+    std::string bytes;
+};
+
+struct StepCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    bool ended;
+    Time now;
+    std::optional<Time> deadline;
+    std::optional<keys::Key> key;  // the step takes this key, or
+    bool ends;                     // learns that the stream ended, or
+    int wait_ms;                   // waits this long (-1 without limit)
+};
+
+const std::vector<StepCase> CASES = {
+    {"nothing yet, no deadline: wait without limit", {}, false, 5000, std::nullopt, std::nullopt, false, -1},
+    {"nothing yet: wait until the deadline", {}, false, 5000, 5300, std::nullopt, false, 300},
+    {"the deadline passed: only a look", {}, false, 5400, 5300, std::nullopt, false, 0},
+    {"a byte: its key at once", {{5000, "a"}}, false, 5000, std::nullopt, keys::ordinary('a'), false, -1},
+    {"a lone Esc just come: wait for the rest of a sequence",
+     {{5000, "\x1b"}},
+     false,
+     5010,
+     std::nullopt,
+     std::nullopt,
+     false,
+     40},
+    {"a lone Esc, the deadline first", {{5000, "\x1b"}}, false, 5010, 5020, std::nullopt, false, 10},
+    {"a lone Esc quiet long enough: the Esc key",
+     {{5000, "\x1b"}},
+     false,
+     5050,
+     std::nullopt,
+     keys::ordinary(keys::ESC),
+     false,
+     -1},
+    {"a lone Esc at the end of the stream: the Esc key",
+     {{5000, "\x1b"}},
+     true,
+     5001,
+     std::nullopt,
+     keys::ordinary(keys::ESC),
+     false,
+     -1},
+    {"the end of the stream with nothing left",
+     {{5000, "a"}},
+     true,
+     5001,
+     std::nullopt,
+     keys::ordinary('a'),
+     false,
+     -1},
+    {"an open paste: wait until a second of quiet",
+     {{5000, "\x1b[200~"}},
+     false,
+     5200,
+     std::nullopt,
+     std::nullopt,
+     false,
+     800},
+};
+
+TEST(ByteKeys, NextStepAtEachMoment) {
+    for (const StepCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        for (const Arrival& arrival : c.arrivals)
+            arrived(input, arrival.bytes, arrival.at);
+        input.ended = c.ended;
+        const Step step = next_step(input, c.now, c.deadline);
+        EXPECT_EQ(step.key, c.key);
+        if (c.key) continue;
+        EXPECT_EQ(step.ended, c.ends);
+        EXPECT_EQ(step.wait_ms, c.wait_ms);
+    }
+}
+
+// The stream ended after the last key was taken: the next step says so.
+TEST(ByteKeys, TheEndAfterTheLastKey) {
+    Input input;
+    arrived(input, "a", 100);
+    input.ended = true;
+    EXPECT_EQ(next_step(input, 100, std::nullopt).key, keys::ordinary('a'));
+    EXPECT_TRUE(next_step(input, 100, std::nullopt).ended);
+}
+
+// A paste whose end mark never comes is over after a second of quiet: the keys after it are typed.
+TEST(ByteKeys, AnUnfinishedPasteEndsAfterASecondOfQuiet) {
+    Input input;
+    arrived(input, "\x1b[200~a", 100);
+    EXPECT_EQ(next_step(input, 100, std::nullopt).key, keys::pasted(keys::ordinary('a')));
+    EXPECT_EQ(next_step(input, 100, std::nullopt).wait_ms, UNFINISHED_PASTE_MS);
+    EXPECT_EQ(next_step(input, 1100, std::nullopt).wait_ms, -1);
+    arrived(input, "b", 1200);
+    EXPECT_EQ(next_step(input, 1200, std::nullopt).key, keys::ordinary('b'));
+}
+
+}  // namespace
+}  // namespace kestrel::byte_keys
