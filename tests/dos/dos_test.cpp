@@ -345,7 +345,8 @@ TEST_F(DosRun, ReportAtTheConsoleWaitsForAKey) {
     std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
     board.exe = drive / "D" / "BBS.EXE";
     Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
-    scenario.presses = {"type y", "type x", "wait 1500", "type z"};
+    // The clock counts from the program's start, which a busy emulator reaches late: the keys wait for it.
+    scenario.presses = {"see 5 " + QUESTION, "type y", "type x", "wait 1500", "type z"};
     const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
     expect_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT, "", HIT_ANY_KEY});
     EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
