@@ -24,13 +24,15 @@ Kind kind_of(const std::string& name);
 bool names_ignore_case();
 
 // The entries of `directory` ("" for the current one), each with what it stands for, in no order; `missing`
-// when the directory is not there or a part of its path is a file.
+// when the directory is not there or a part of its path is a file, `refused` when it is there but the system
+// would not list it (no permission to read it, an I/O error).
 struct Entry {
     std::string name;
     Kind kind = Kind::other;
 };
 struct Listing {
     bool missing = false;
+    bool refused = false;
     std::vector<Entry> entries;
 };
 Listing names_in(const std::string& directory);

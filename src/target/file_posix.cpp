@@ -67,6 +67,7 @@ Listing names_in(const std::string& directory) {
     DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
     if (entries == nullptr) {
         listing.missing = errno == ENOENT || errno == ENOTDIR;
+        listing.refused = !listing.missing;
         return listing;
     }
     while (const dirent* entry = readdir(entries)) {

@@ -41,16 +41,20 @@ std::optional<std::int64_t> size_as_read;
 // The refusal that made the open settle for a weaker access.
 Error open_weakened_by = Error::none;
 
+// How the directory of a name was looked through for the name in another letter case.
+enum class Search { listed, missing_directory, refused };
+
 // The regular file in the directory of `path` whose name differs from its last component only in letter
-// case, where the system keeps letter case apart. `missing_directory`: the directory itself is not there.
-std::optional<std::string> other_case_file(const std::string& path, bool& missing_directory) {
-    missing_directory = false;
+// case, where the system keeps letter case apart; `search` tells whether the directory could be listed.
+std::optional<std::string> other_case_file(const std::string& path, Search& search) {
+    search = Search::listed;
     if (file::names_ignore_case()) return std::nullopt;
     const std::size_t end = path.rfind(DIRECTORY_END);
     const std::string directory = end == std::string::npos ? "" : path.substr(0, end + 1);
     const std::string_view name = std::string_view(path).substr(directory.size());
     const file::Listing listing = file::names_in(directory);
-    missing_directory = listing.missing;
+    if (listing.missing) search = Search::missing_directory;
+    if (listing.refused) search = Search::refused;
     std::string best;
     for (const file::Entry& entry : listing.entries) {
         if (entry.kind == file::Kind::regular && better_other_case(entry.name, name, best)) best = entry.name;
@@ -63,11 +67,13 @@ std::optional<std::string> other_case_file(const std::string& path, bool& missin
 Failure open_target(const std::string& path) {
     file::Opened opened = file::open(path);
     if (opened.no_file_named) {
-        bool missing_directory = false;
-        if (const std::optional<std::string> found = other_case_file(path, missing_directory))
+        Search search = Search::listed;
+        if (const std::optional<std::string> found = other_case_file(path, search))
             opened = file::open(*found);
-        else if (missing_directory)
+        else if (search == Search::missing_directory)
             opened.failure = {Error::path_not_found, Step::open};
+        else if (search == Search::refused)
+            opened.failure = {Error::access_denied, Step::open};
     }
     open_weakened_by = opened.weakened_by;
     return opened.failure;
@@ -95,8 +101,8 @@ short file_exists(const std::string& name) {
         // is what the open would take.
         case file::Kind::missing:
         case file::Kind::directory: {
-            bool missing_directory = false;
-            return other_case_file(name, missing_directory) ? TRUE_VALUE : FALSE_VALUE;
+            Search search = Search::listed;
+            return other_case_file(name, search) ? TRUE_VALUE : FALSE_VALUE;
         }
         case file::Kind::other:
             break;
@@ -105,7 +111,11 @@ short file_exists(const std::string& name) {
 }
 
 bool board_unreachable(const std::string& name) {
-    return file::lookup_refused(name);
+    if (file::lookup_refused(name)) return true;
+    // A directory that may be searched but not read: a name in another letter case cannot be looked for.
+    Search search = Search::listed;
+    other_case_file(name, search);
+    return search == Search::refused;
 }
 
 void read_saver_line(const std::string& path, std::string& line) {

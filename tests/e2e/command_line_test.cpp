@@ -291,17 +291,29 @@ TEST(NoBoardNamed, AFileInPlaceOfTheDirectoryIsNoBoard) {
 
 // A board the user may not search is no missing board: the open's report, status 255, as any file
 // operation that fails; the sysop is sent to the permission, not to look for a file that is there. Run as an
-// ordinary user (nobody, when the tests run as root, whom a mode does not stop).
-class UnreachableBoard : public ::testing::TestWithParam<std::vector<std::string>> {};
+// ordinary user (nobody, when the tests run as root, whom a mode does not stop). A directory that may be
+// searched but not read hides a bbs.exe in another letter case just as well.
+struct Unreachable {
+    const char* name;
+    std::vector<std::string> command;  // the option, then any words after the directory
+    mode_t directory_mode;
+    const char* file_name;
+};
+
+void PrintTo(const Unreachable& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnreachableBoard : public ::testing::TestWithParam<Unreachable> {};
 
 TEST_P(UnreachableBoard, EndsWithTheOpensReportAndStatus255) {
-    testing::Board board = testing::make_board(STORED);
-    ASSERT_EQ(chmod(board.dir.c_str(), 0), 0);
+    testing::Board board = testing::make_board(STORED, 140000, GetParam().file_name);
+    ASSERT_EQ(chmod(board.dir.c_str(), GetParam().directory_mode), 0);
     std::vector<std::string> argv = testing::as_ordinary_user();
     argv.push_back(KESTREL_BINARY);
-    argv.push_back(GetParam().front());
+    argv.push_back(GetParam().command.front());
     argv.push_back(board.dir.string());
-    argv.insert(argv.end(), GetParam().begin() + 1, GetParam().end());
+    argv.insert(argv.end(), GetParam().command.begin() + 1, GetParam().command.end());
     auto session = pty::start(argv);
     const pty::Exit exit = pty::wait_exit(*session);
     EXPECT_EQ(exit.code, 255) << pty::to_string(exit);
@@ -311,9 +323,13 @@ TEST_P(UnreachableBoard, EndsWithTheOpensReportAndStatus255) {
     testing::remove_board(board);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UnreachableBoard,
-                         ::testing::Values(std::vector<std::string>{"--show"},
-                                           std::vector<std::string>{"--set", "HELLO"}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UnreachableBoard,
+    ::testing::Values(Unreachable{"show_unsearchable", {"--show"}, 0, "BBS.EXE"},
+                      Unreachable{"set_unsearchable", {"--set", "HELLO"}, 0, "BBS.EXE"},
+                      Unreachable{"show_unreadable_other_case", {"--show"}, 0711, "bbs.exe"},
+                      Unreachable{"set_unreadable_other_case", {"--set", "HELLO"}, 0711, "bbs.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Commands, NoBoard,
                          ::testing::Values(std::vector<std::string>{"--show"},

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrel::pty {
@@ -198,6 +199,39 @@ TEST_F(HarnessTest, CleanupKillsProgramStillRunning) {
     }
     EXPECT_EQ(kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool ended_within(pid_t pid, std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+        std::string field;
+        for (int i = 0; i < 3 && status >> field; ++i) {
+        }
+        if (!status || field == "Z") return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// setsid and su start the command in a session of its own, outside the program's process group: the cleanup
+// still ends it, by its process id.
+TEST_F(HarnessTest, CleanupKillsWhatTheProgramStartedInASessionOfItsOwn) {
+    pid_t started = 0;
+    {
+        auto session = start({"/usr/bin/setsid", "--wait", "/bin/sh", "-c", "trap '' HUP; exec sleep 1000"});
+        const std::string children =
+            "/proc/" + std::to_string(session->pid) + "/task/" + std::to_string(session->pid) + "/children";
+        const Clock::time_point deadline = Clock::now() + 5s;
+        while (started == 0 && Clock::now() < deadline) {
+            std::ifstream(children) >> started;
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_NE(started, 0) << "setsid started nothing";
+    }
+    EXPECT_TRUE(ended_within(started, 3s)) << "process " << started << " still runs";
+    if (!ended_within(started, 0ms)) kill(started, SIGKILL);
 }
 
 TEST_F(HarnessTest, WaitGivesUpAtItsDeadline) {

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -631,9 +633,32 @@ void reap(Session& session, bool block) {
     session.exit = exit;
 }
 
+// The processes `pid` started, and those they started, by their process ids as /proc lists each task's
+// children.
+std::vector<pid_t> descendants_of(pid_t pid) {
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{pid};
+    while (!parents.empty()) {
+        const std::filesystem::path tasks = "/proc/" + std::to_string(parents.back()) + "/task";
+        parents.pop_back();
+        std::error_code unreadable;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, unreadable)) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child = 0; children >> child;) {
+                found.push_back(child);
+                parents.push_back(child);
+            }
+        }
+    }
+    return found;
+}
+
 // The program leads its own session and process group; whatever it started goes with it. The pid itself is
-// signalled too, for a child killed before it has made its group.
+// signalled too, for a child killed before it has made its group. What it started in a session of its own
+// (setsid, su) is outside that group, and is ended by its process id.
 void kill_program(Session& session) {
+    for (const pid_t started : descendants_of(session.pid))
+        kill(started, SIGKILL);
     // A job has a group of its own, the terminal's foreground one.
     const pid_t foreground = session.terminal_closed ? -1 : tcgetpgrp(session.terminal_fd);
     if (session.job_control && foreground > 0 && foreground != session.pid) kill(-foreground, SIGKILL);
