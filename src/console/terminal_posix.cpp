@@ -337,7 +337,14 @@ Streams find() {
         // the terminal is opened by its name.
         const char* name = controlling ? "/dev/tty" : ttyname(STDIN_FILENO);
         const int terminal_fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
-        if (terminal_fd >= 0) screen_fd = terminal_fd;
+        if (terminal_fd >= 0) {
+            screen_fd = terminal_fd;
+        } else if (const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+                   access == O_RDWR || access == O_WRONLY) {
+            // The name is not this user's to open (after su): the descriptor the terminal handed over is
+            // open for writing too. Keys read raw with nothing drawn would be answers given blind.
+            screen_fd = STDIN_FILENO;
+        }
     }
     drawn = isatty(screen_fd) == 1;
     struct sigaction stop {};

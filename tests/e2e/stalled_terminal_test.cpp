@@ -155,18 +155,30 @@ INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminal,
                          ::testing::Values(Output{"terminal", false}, Output{"file", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// util-linux su starts the command in a session of its own; nobody's own shell runs no commands. The terminal
-// is standard input and output: the pseudo-terminal's name is not the user's to open.
-TEST(NoControllingTerminalUnderSu, TheKeysAreRead) {
+// util-linux su starts the command in a session of its own; nobody's own shell runs no commands. The
+// pseudo-terminal's name is not the user's to open: with standard output in a file, the dialogue is drawn
+// through standard input's own descriptor, which the terminal handed over open for writing too.
+class NoControllingTerminalUnderSu : public NoControllingTerminal {};
+
+TEST_P(NoControllingTerminalUnderSu, TheKeysAreRead) {
     if (geteuid() != 0) GTEST_SKIP() << "su to another user needs root";
-    Board board = testing::make_board(STORED);
+    board = testing::make_board(STORED);
     ASSERT_EQ(chmod(board.dir.c_str(), 0777), 0);
     ASSERT_EQ(chmod(board.exe.c_str(), 0666), 0);
+    if (GetParam().to_file)
+        options.output_file =
+            (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
     expect_run_to_the_credits({"/usr/bin/su", "-s", "/bin/sh", "nobody", "-c",
                                std::string("exec ") + KESTREL_BINARY + " " + board.dir.string() + " hi"},
-                              {}, board);
-    testing::remove_board(board);
+                              options, board);
+    if (GetParam().to_file) {
+        EXPECT_NE(testing::read_file(options.output_file).find(CHANGED), std::string::npos);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminalUnderSu,
+                         ::testing::Values(Output{"terminal", false}, Output{"file", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrel
