@@ -17,7 +17,7 @@ Step next_step(Input& input, Time now, std::optional<Time> deadline) {
                           : static_cast<int>(std::min<Time>(now - input.last_byte, UNFINISHED_PASTE_MS));
     // A start mark with no end mark (a cut link, a hostile sender) would otherwise leave every key pasted
     // text for good, Enter and Ctrl-C among them.
-    if (input.decoder.in_paste && quiet >= UNFINISHED_PASTE_MS) input.decoder.in_paste = false;
+    if (input.decoder.in_paste && quiet >= UNFINISHED_PASTE_MS) keys::end_unfinished_paste(input.decoder);
     if (auto taken = keys::take_key(input.decoder, quiet)) return {.key = std::move(taken)};
     if (input.ended) return {.key = std::nullopt, .ended = true};
     int timeout = deadline ? static_cast<int>(std::max<Time>(*deadline - now, 0)) : -1;

@@ -121,6 +121,11 @@ bool waits_for_more(const Decoder& decoder) {
     return !decoder.pending.empty() && front(decoder, decoder.pending).length == 0;
 }
 
+void end_unfinished_paste(Decoder& decoder) {
+    decoder.in_paste = false;
+    if (PASTE_END.starts_with(decoder.pending)) decoder.pending.clear();
+}
+
 namespace {
 
 Front escape(std::string_view bytes);
@@ -158,8 +163,9 @@ Front settled(std::string_view bytes) {
 // may be the beginning of the paste's end mark, or of a character, and the input is not yet quiet.
 std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms) {
     const std::string_view bytes = decoder.pending;
+    // A piece of the end mark waits for its rest as long as the paste itself may (end_unfinished_paste).
+    if (PASTE_END.starts_with(bytes)) return std::nullopt;
     const bool settling = quiet_ms >= ESC_QUIET_MS;
-    if (PASTE_END.starts_with(bytes) && !settling) return std::nullopt;
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first < 0x20 || first == 0x7F) return Front{1, std::nullopt};
     Front taken = front(decoder, bytes);

@@ -99,4 +99,8 @@ std::optional<Key> take_key(Decoder& decoder, int quiet_ms);
 // The pending bytes begin a sequence that more bytes may finish.
 bool waits_for_more(const Decoder& decoder);
 
+// A paste whose end mark never came is over: the keys after it are typed again, and a piece of the end mark
+// that a cut link left is dropped.
+void end_unfinished_paste(Decoder& decoder);
+
 }  // namespace kestrel::keys

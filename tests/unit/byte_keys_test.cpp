@@ -110,5 +110,27 @@ TEST(ByteKeys, AnUnfinishedPasteEndsAfterASecondOfQuiet) {
     EXPECT_EQ(next_step(input, 1200, std::nullopt).key, keys::ordinary('b'));
 }
 
+// An end mark cut off part way (a cut link) is no text: a slow link may still bring its rest, so it waits
+// with the paste, and when the paste is over by its bound the piece is dropped, not typed.
+TEST(ByteKeys, AnEndMarkCutOffIsDroppedWithThePaste) {
+    Input input;
+    arrived(input, "\x1b[200~a\x1b[201", 100);
+    EXPECT_EQ(next_step(input, 100, std::nullopt).key, keys::pasted(keys::ordinary('a')));
+    EXPECT_FALSE(next_step(input, 200, std::nullopt).key);
+    EXPECT_EQ(next_step(input, 1100, std::nullopt).wait_ms, -1);
+    arrived(input, "b", 1200);
+    EXPECT_EQ(next_step(input, 1200, std::nullopt).key, keys::ordinary('b'));
+}
+
+// The end mark's rest comes after a pause longer than a lone Esc's: the paste ends as marked.
+TEST(ByteKeys, AnEndMarkSplitByASlowLinkStillEndsThePaste) {
+    Input input;
+    arrived(input, "\x1b[200~a\x1b[2", 100);
+    EXPECT_EQ(next_step(input, 100, std::nullopt).key, keys::pasted(keys::ordinary('a')));
+    EXPECT_FALSE(next_step(input, 300, std::nullopt).key);
+    arrived(input, "01~\r", 400);
+    EXPECT_EQ(next_step(input, 400, std::nullopt).key, keys::ordinary('\r'));
+}
+
 }  // namespace
 }  // namespace kestrel::byte_keys

@@ -355,9 +355,6 @@ TEST(KeysTest, PastedText) {
          {"a\r\033[200~\nb\033[201~\n"},
          {ord('a'), ENTER_KEY, paste('b'), ENTER_KEY}},
         {"an end mark alone is no key", {"\033[201~a"}, {ord('a')}},
-        {"an unfinished end mark, then quiet",
-         {"\033[200~a\033[20"},
-         {paste('a'), paste('['), paste('2'), paste('0')}},
     });
     EXPECT_TRUE(is_pasted(paste('y')));
     EXPECT_FALSE(is_pasted(ord('y')));
@@ -365,6 +362,19 @@ TEST(KeysTest, PastedText) {
     EXPECT_FALSE(is_extended(paste('y')));
     EXPECT_EQ(as_typed(paste('y')), ord('y'));
     EXPECT_EQ(as_typed(pasted(UP)), UP);
+}
+
+// A piece of the end mark is never typed, however quiet the input: it waits for its rest, and when the paste
+// is over unfinished the piece goes with it.
+TEST(KeysTest, AnUnfinishedEndMarkWaitsAndGoesWithThePaste) {
+    Decoder decoder;
+    feed(decoder, "\033[200~a\033[20");
+    EXPECT_EQ(take_key(decoder, 0), paste('a'));
+    EXPECT_EQ(take_key(decoder, ESC_QUIET_MS * 10), std::nullopt);
+    end_unfinished_paste(decoder);
+    EXPECT_EQ(decoder.pending, "");
+    feed(decoder, "b");
+    EXPECT_EQ(take_key(decoder, 0), ord('b'));
 }
 
 // Every row decoded again split in two reads at every place, and once a byte to each read: the keys must not
