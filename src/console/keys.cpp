@@ -15,9 +15,10 @@
 // number (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24
 // F12, and rxvt's and the Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~
 // with Ctrl, Shift, Ctrl-Shift; CSI a-d Shift-arrows and SS3 a-d Ctrl-arrows (rxvt); SS3 M and j-y the keypad
-// in application mode; st's and PuTTY SCO's editing functions as keys: CSI 4 h Ins, CSI P Del, CSI L Ins, CSI
-// J Ctrl-End, CSI K End, CSI 2 J Home, CSI 2 K Del, CSI 4 l Ins. The terminal is kept in normal cursor-key
-// mode, where plain arrows come as CSI A to D; SS3 A to D are then the Ctrl-arrows, as PuTTY sends them.
+// in application mode, but SS3 w is PuTTY's rxvt-mode End; st's and PuTTY SCO's editing functions as keys:
+// CSI 4 h Ins, CSI P Del, CSI L Ins, CSI J Ctrl-End, CSI K End, CSI 2 J Home, CSI 2 K Del, CSI 4 l Ins. The
+// terminal is kept in normal cursor-key mode, where plain arrows come as CSI A to D; SS3 A to D are then the
+// Ctrl-arrows, as PuTTY sends them.
 #include "console/keys.h"
 
 #include <charconv>
@@ -252,6 +253,8 @@ std::optional<Key> named_key(bool ss3, std::string_view params, unsigned char fi
         return with_modifiers(key->first, modifiers | key->second);
     }
     if (ss3 && final_byte == 'M') return ordinary(ENTER);
+    // PuTTY's End in its rxvt Home/End mode is the application keypad's 7: the editing key wins.
+    if (ss3 && final_byte == 'w' && !two_fields && modifiers == 0) return extended(SCAN_END);
     if (ss3 && final_byte >= 'j' && final_byte <= 'y') return ordinary(final_byte - 0x40);  // * + , - . / 0-9
     if (!ss3) {
         if (const auto key = editing_function(params, final_byte)) return extended(*key);
