@@ -12,17 +12,17 @@
 #include "console/cp437.h"
 #include "console/encoding.h"
 #include "console/renderer.h"
-#include "console/screen_text.h"
 #include "console/term_variable.h"
 #include "console/terminal.h"
 #include "console/terminal_edge.h"
+#include "console/transcript_terminal.h"
 
 namespace kestrel::terminal {
 
 namespace {
 
-terminal_edge::Streams streams;
-bool finished = false;
+using transcript_terminal::finished;
+using transcript_terminal::streams;
 
 // What the terminal shows, so that a frame sends only what changed.
 renderer::Terminal shown;
@@ -140,24 +140,14 @@ bool read_key(keys::Key& key, int wait_ms) {
     return true;
 }
 
-void drop_input() {
-    terminal_edge::drop_input();
-    keyboard.decoder.pending.clear();
-}
-
-void pause_ms(int ms) {
-    terminal_edge::pause(ms);
-}
-
-void finish(const screen::Screen& s) {
-    if (finished) return;
-    finished = true;
-    // Written before the terminal is given back, which holds the signals: a reader that never reads must not
-    // keep a signal from ending the run.
-    if (!streams.output_terminal) {
-        terminal_edge::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\n"));
-    }
-    terminal_edge::give_back();
-}
-
 }  // namespace kestrel::terminal
+
+namespace kestrel::transcript_terminal {
+
+const std::string_view ROW_END = "\n";
+
+void clear_decoded() {
+    terminal::keyboard.decoder.pending.clear();
+}
+
+}  // namespace kestrel::transcript_terminal

@@ -13,19 +13,19 @@
 
 #include "console/byte_keys.h"
 #include "console/cp437.h"
-#include "console/encoding.h"
 #include "console/key_records.h"
 #include "console/record_paste.h"
-#include "console/screen_text.h"
 #include "console/terminal.h"
 #include "console/terminal_edge.h"
+#include "console/transcript_terminal.h"
 
 namespace kestrel::terminal {
 
 namespace {
 
-terminal_edge::Streams streams;
-bool finished = false;
+using transcript_terminal::finished;
+using transcript_terminal::streams;
+
 bool repaint = false;  // a resize was seen and the console has not been told yet
 
 // Keys from the console's records and control events, not yet taken.
@@ -108,24 +108,16 @@ bool read_key(keys::Key& key, int wait_ms) {
     return byte_keys::read_key(redirected, key, wait_ms, terminal_edge::now_ms, wait_for_bytes);
 }
 
-void drop_input() {
-    terminal_edge::drop_input();
-    console_keys.clear();
-    redirected.decoder.pending.clear();
-}
-
-void pause_ms(int ms) {
-    terminal_edge::pause(ms);
-}
-
-void finish(const screen::Screen& s) {
-    if (finished) return;
-    finished = true;
-    // Text rows as a Windows text file has them: CR LF at each end.
-    if (!streams.output_terminal) {
-        terminal_edge::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, "\r\n"));
-    }
-    terminal_edge::give_back();
-}
-
 }  // namespace kestrel::terminal
+
+namespace kestrel::transcript_terminal {
+
+// Text rows as a Windows text file has them: CR LF at each end.
+const std::string_view ROW_END = "\r\n";
+
+void clear_decoded() {
+    terminal::console_keys.clear();
+    terminal::redirected.decoder.pending.clear();
+}
+
+}  // namespace kestrel::transcript_terminal

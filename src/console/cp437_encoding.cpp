@@ -6,7 +6,11 @@ namespace kestrel::encoding {
 
 namespace {
 
-const Conversion CODE_PAGE_437{.kind = Kind::cp437};
+const Conversion CODE_PAGE_437 = [] {
+    Conversion conversion;
+    conversion.kind = Kind::cp437;
+    return conversion;
+}();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The console's own ways to an end against a fake terminal edge (fake_terminal_edge.cpp, linked in place of
-// the platform's): Ctrl-C and Ctrl-Break at a typed line, the end of the input, and the error report's three
-// destinations, one row each. Each row runs in a child that the program's end ends; what the console handed
-// the edge is written then, and matched. This executable is built once for each form an edge may speak in.
+// the platform's): Ctrl-C and Ctrl-Break at a typed line and at the question, the end of the input, and the
+// error report's destinations, one row each. Each row runs in a child that the program's end ends; what the
+// console handed the edge is written then, and matched. This executable is built once for each form an edge
+// may speak in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,9 +14,11 @@
 namespace kestrel {
 namespace {
 
-enum class Form { bytes, records };
-#ifdef KESTREL_RECORDS_FORM
+enum class Form { bytes, records, video };
+#if defined(KESTREL_RECORDS_FORM)
 constexpr Form BUILT_FORM = Form::records;
+#elif defined(KESTREL_VIDEO_FORM)
+constexpr Form BUILT_FORM = Form::video;
 #else
 constexpr Form BUILT_FORM = Form::bytes;
 #endif
@@ -23,10 +26,16 @@ constexpr Form BUILT_FORM = Form::bytes;
 enum class Scenario {
     line,    // a typed line at a prompt, then the end
     report,  // a row, the error report, then the end with the report's status
+    // A row, the error report and, where the dialogue is interactive, the key wait after it, as a failed
+    // run has them; then the end with the report's status.
+    report_and_key,
+    question,  // keys polled at a question until a y, which ends with its own status
 };
 
 constexpr int REPORT_STATUS = 255;
 const char* const REPORT = "\r\nDisk full\r\n";
+constexpr int ANSWERED_STATUS = 3;
+constexpr int QUESTION_POLLS = 10;
 
 void run(Scenario scenario) {
     console::start();
@@ -34,8 +43,23 @@ void run(Scenario scenario) {
         console::read_line("Name? ");
         console::end_program(1);  // not reached: the line is broken off
     }
+    if (scenario == Scenario::question) {
+        console::print_text("Save Changes (Y/N/Q)? ");
+        for (int poll = 0; poll < QUESTION_POLLS; ++poll) {
+            if (console::poll_key() == "y") console::end_program(ANSWERED_STATUS);
+        }
+        console::end_program(1);  // not reached: the y comes first
+    }
     console::print_line("Row one");
     console::write_report(REPORT);
+    if (scenario == Scenario::report_and_key && console::is_interactive()) {
+        console::write_report("\r\nHit any key to return to system");
+        console::pause(100);
+        console::discard_typed_ahead();
+        if (console::await_key()) console::poll_key();
+        console::discard_typed_ahead();
+        console::write_report("\r\n");
+    }
     console::end_program(REPORT_STATUS);
 }
 
@@ -58,6 +82,16 @@ terminal_edge::Input bytes(std::string text) {
     input.bytes = std::move(text);
     return input;
 }
+
+// DOS: standard input, standard output or both redirected; video memory is the screen all the same.
+terminal_edge::Streams redirected(bool input, bool output) {
+    terminal_edge::Streams streams = on_terminal();
+    streams.input_terminal = !input;
+    streams.output_terminal = !output;
+    return streams;
+}
+
+const std::string BREAK_KEY(2, '\0');  // as the keyboard BIOS gives Ctrl-Break
 
 terminal_edge::Input typed(char16_t unit) {
     terminal_edge::Input input;
@@ -163,6 +197,82 @@ const std::vector<PathCase> CASES = {
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*\\] output\\[Row one\r\n\r\nDisk full\r\n\\] "
      "error\\[\\] given "
      "back\\[1\\]"},
+    {"Ctrl-C at the question: a key like any other",
+     Form::bytes,
+     Scenario::question,
+     on_terminal(),
+     {bytes("\x03"), bytes("y")},
+     ANSWERED_STATUS,
+     "screen\\[[^*]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[2\\]"},
+    {"Ctrl-C and Ctrl-Break at the question of the Windows console: keys like any other",
+     Form::records,
+     Scenario::question,
+     on_terminal(),
+     {control(1, 1), typed(u'y')},
+     ANSWERED_STATUS,
+     "screen\\[[^*]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[2\\]"},
+    {"Ctrl-C at a line, DOS: *Break*, a key, status 0",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {bytes("a"), bytes("\x03"), bytes("x")},
+     0,
+     "screen\\[.*@1,1:Name\\?@1,7:a.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] "
+     "given back\\[1\\] waits\\[3\\]"},
+    {"Ctrl-Break at a line, DOS: *Break*, a key, status 0",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {bytes("a"), bytes(BREAK_KEY), bytes("x")},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"the end of the input at a line, DOS: a break without the key wait",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {bytes("a")},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-C and Ctrl-Break at the question, DOS: keys like any other",
+     Form::video,
+     Scenario::question,
+     on_terminal(),
+     {bytes("\x03"), bytes(BREAK_KEY), bytes("y")},
+     ANSWERED_STATUS,
+     "screen\\[[^*]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]"},
+    {"the report on the console, DOS: on the screen, then its key wait",
+     Form::video,
+     Scenario::report_and_key,
+     on_terminal(),
+     {bytes("x")},
+     REPORT_STATUS,
+     "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*@5,1:Hit@5,5:any.*\\] output\\[\\] error\\[\\] given "
+     "back\\[1\\] waits\\[1\\]"},
+    {"the report with standard output redirected, DOS: on the screen and on standard output, no key wait",
+     Form::video,
+     Scenario::report_and_key,
+     redirected(false, true),
+     {bytes("x")},
+     REPORT_STATUS,
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "waits\\[0\\]"},
+    {"the report with standard input redirected, DOS: on the screen, no key wait",
+     Form::video,
+     Scenario::report_and_key,
+     redirected(true, false),
+     {bytes("x")},
+     REPORT_STATUS,
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[0\\]"},
+    {"the report in a script, DOS: on the screen and on standard output, no key wait",
+     Form::video,
+     Scenario::report_and_key,
+     redirected(true, true),
+     {bytes("x")},
+     REPORT_STATUS,
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "waits\\[0\\]"},
 };
 
 TEST(ConsolePaths, EndAsTheConsoleOwes) {

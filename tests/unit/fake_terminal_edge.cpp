@@ -25,12 +25,18 @@ std::string error;
 bool given_back = false;
 int waits = 0;
 std::int64_t clock_ms = 1000;
+constexpr int MS_PER_TICK = 55;  // the BIOS clock's, near enough
 
 std::string printable(std::string_view bytes) {
     std::string shown;
     for (const char byte : bytes)
         shown += byte == '\x1b' ? '^' : byte;
     return shown;
+}
+
+// A run's place, before its cells.
+void append_place(const presentation::Run& run) {
+    screen += "@" + std::to_string(run.row) + "," + std::to_string(run.col) + ":";
 }
 
 void write_summary() {
@@ -72,8 +78,7 @@ void write_screen(std::string_view bytes, bool, bool) {
 void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs) {
     if (frame.cleared) screen += "[cleared]";
     for (std::size_t index = 0; index < frame.runs.size() && index < glyphs.size(); ++index) {
-        screen +=
-            "@" + std::to_string(frame.runs[index].row) + "," + std::to_string(frame.runs[index].col) + ":";
+        append_place(frame.runs[index]);
         for (const char16_t unit : glyphs[index])
             screen += unit < 0x80 ? static_cast<char>(unit) : '?';
     }
@@ -91,6 +96,19 @@ Input wait(int wait_ms) {
     return input;
 }
 
+void write_video(const presentation::Frame& frame) {
+    if (frame.cleared) screen += "[cleared]";
+    for (const presentation::Run& run : frame.runs) {
+        append_place(run);
+        for (const char byte : run.cells)
+            screen += static_cast<unsigned char>(byte) < 0x80 ? byte : '?';
+    }
+}
+
+Input wait_ticks(int ticks) {
+    return wait(ticks > 0 ? ticks * MS_PER_TICK : ticks);
+}
+
 std::int64_t now_ms() {
     return clock_ms;
 }
@@ -101,6 +119,10 @@ void stop_job() {}
 
 void pause(int ms) {
     clock_ms += ms;
+}
+
+void pause_ticks(int ticks) {
+    pause(ticks * MS_PER_TICK);
 }
 
 void give_back() {

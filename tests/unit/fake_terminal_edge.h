@@ -22,7 +22,7 @@ void use(Script script);
 // What the console handed over, as it stands: written to standard error at the program's end as
 //   screen[...] output[...] error[...] given back[0 or 1] waits[n]
 // with each escape byte as "^"; the Windows console's runs each as "@row,col:" and its glyphs, those outside
-// ASCII as "?".
+// ASCII as "?"; video memory's runs likewise, their bytes outside ASCII as "?".
 std::string summary();
 
 }  // namespace kestrel::fake_terminal_edge
