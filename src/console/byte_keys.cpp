@@ -21,7 +21,8 @@ Step next_step(Input& input, Time now, std::optional<Time> deadline) {
     if (auto taken = keys::take_key(input.decoder, quiet)) return {.key = std::move(taken)};
     if (input.ended) return {.key = std::nullopt, .ended = true};
     int timeout = deadline ? static_cast<int>(std::max<Time>(*deadline - now, 0)) : -1;
-    if (keys::waits_for_more(input.decoder)) {
+    // Once quiet, what is still kept back waits for the paste's bound below, not for a quiet already past.
+    if (quiet < keys::ESC_QUIET_MS && keys::waits_for_more(input.decoder)) {
         // Wake when the unfinished sequence has been quiet long enough to be final.
         const int until_quiet = std::max(keys::ESC_QUIET_MS - quiet, 1);
         timeout = timeout < 0 ? until_quiet : std::min(timeout, until_quiet);

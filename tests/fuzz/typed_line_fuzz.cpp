@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
@@ -200,7 +201,12 @@ keys::Key as_read_line_takes(const keys::Key& key) {
 void take_keys(keys::Decoder& decoder, Typing& typing, Screen& s, int quiet_ms) {
     while (const auto key = keys::take_key(decoder, quiet_ms))
         apply(typing, s, as_read_line_takes(*key));
-    require(decoder.pending.empty() || (quiet_ms < keys::ESC_QUIET_MS && keys::waits_for_more(decoder)),
+    // A piece of a paste's end mark outlasts the quiet of a lone Esc: it waits with the paste, whose own
+    // bound drops it.
+    constexpr std::string_view PASTE_END = "\x1b[201~";
+    const bool end_mark_piece = decoder.in_paste && PASTE_END.starts_with(decoder.pending);
+    require(decoder.pending.empty() || end_mark_piece ||
+                (quiet_ms < keys::ESC_QUIET_MS && keys::waits_for_more(decoder)),
             "what the decoder keeps back is an unfinished sequence, and quiet settles it");
     require(decoder.pending.size() <= 64, "an unfinished sequence is short");
 }

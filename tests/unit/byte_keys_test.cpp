@@ -116,7 +116,9 @@ TEST(ByteKeys, AnEndMarkCutOffIsDroppedWithThePaste) {
     Input input;
     arrived(input, "\x1b[200~a\x1b[201", 100);
     EXPECT_EQ(next_step(input, 100, std::nullopt).key, keys::pasted(keys::ordinary('a')));
-    EXPECT_FALSE(next_step(input, 200, std::nullopt).key);
+    const Step waiting = next_step(input, 200, std::nullopt);
+    EXPECT_FALSE(waiting.key);
+    EXPECT_EQ(waiting.wait_ms, 900);  // until the paste's bound, not a spin on the Esc's quiet
     EXPECT_EQ(next_step(input, 1100, std::nullopt).wait_ms, -1);
     arrived(input, "b", 1200);
     EXPECT_EQ(next_step(input, 1200, std::nullopt).key, keys::ordinary('b'));
