@@ -135,48 +135,38 @@ class NoControllingTerminal : public ::testing::TestWithParam<Output> {
         testing::remove_board(board);
         if (!options.output_file.empty()) std::filesystem::remove(options.output_file);
     }
+    // The run to the credits, with standard output on the terminal or in a file that gets the transcript.
+    void expect_run(const std::vector<std::string>& argv) {
+        if (GetParam().to_file)
+            options.output_file =
+                (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
+        expect_run_to_the_credits(argv, options, board);
+        if (GetParam().to_file) {
+            EXPECT_NE(testing::read_file(options.output_file).find(CHANGED), std::string::npos);
+        }
+    }
     Board board;
     pty::Options options;
 };
 
 TEST_P(NoControllingTerminal, UnderSetsidTheKeysAreRead) {
     board = testing::make_board(STORED);
-    if (GetParam().to_file)
-        options.output_file =
-            (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
-    expect_run_to_the_credits({"/usr/bin/setsid", "--wait", KESTREL_BINARY, board.dir.string(), "hi"},
-                              options, board);
-    if (GetParam().to_file) {
-        EXPECT_NE(testing::read_file(options.output_file).find(CHANGED), std::string::npos);
-    }
+    expect_run({"/usr/bin/setsid", "--wait", KESTREL_BINARY, board.dir.string(), "hi"});
 }
-
-INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminal,
-                         ::testing::Values(Output{"terminal", false}, Output{"file", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // util-linux su starts the command in a session of its own; nobody's own shell runs no commands. The
 // pseudo-terminal's name is not the user's to open: with standard output in a file, the dialogue is drawn
 // through standard input's own descriptor, which the terminal handed over open for writing too.
-class NoControllingTerminalUnderSu : public NoControllingTerminal {};
-
-TEST_P(NoControllingTerminalUnderSu, TheKeysAreRead) {
+TEST_P(NoControllingTerminal, UnderSuTheKeysAreRead) {
     if (geteuid() != 0) GTEST_SKIP() << "su to another user needs root";
     board = testing::make_board(STORED);
     ASSERT_EQ(chmod(board.dir.c_str(), 0777), 0);
     ASSERT_EQ(chmod(board.exe.c_str(), 0666), 0);
-    if (GetParam().to_file)
-        options.output_file =
-            (board.dir.parent_path() / ("kestrel-transcript-" + std::to_string(getpid()))).string();
-    expect_run_to_the_credits({"/usr/bin/su", "-s", "/bin/sh", "nobody", "-c",
-                               std::string("exec ") + KESTREL_BINARY + " " + board.dir.string() + " hi"},
-                              options, board);
-    if (GetParam().to_file) {
-        EXPECT_NE(testing::read_file(options.output_file).find(CHANGED), std::string::npos);
-    }
+    expect_run({"/usr/bin/su", "-s", "/bin/sh", "nobody", "-c",
+                std::string("exec ") + KESTREL_BINARY + " " + board.dir.string() + " hi"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminalUnderSu,
+INSTANTIATE_TEST_SUITE_P(Outputs, NoControllingTerminal,
                          ::testing::Values(Output{"terminal", false}, Output{"file", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
