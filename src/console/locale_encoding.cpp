@@ -78,6 +78,19 @@ void build_typed(Conversion& conversion, const char* codeset) {
     locale_edge::close_converter(to_utf8);
 }
 
+// The converter from `codeset` to UTF-8, opened once and kept open: the command line and every typed
+// character of a multibyte locale ask it, character by character.
+locale_edge::Converter to_utf8_from(const std::string& codeset) {
+    static std::string opened_for;
+    static locale_edge::Converter converter;
+    if (!converter.open || opened_for != codeset) {
+        locale_edge::close_converter(converter);
+        converter = locale_edge::open_converter("UTF-8", codeset.c_str());
+        opened_for = codeset;
+    }
+    return converter;
+}
+
 Conversion codeset_conversion(const char* codeset, bool single_byte) {
     Conversion conversion;
     conversion.kind = single_byte ? Kind::single_byte : Kind::multibyte;
@@ -101,7 +114,7 @@ Kind kind_of(const Conversion& conversion) {
 Character next_character(const Conversion& conversion, std::string_view text) {
     // The longest character of any encoding the C library knows.
     constexpr std::size_t LONGEST = 6;
-    const locale_edge::Converter to_utf8 = locale_edge::open_converter("UTF-8", conversion.codeset.c_str());
+    const locale_edge::Converter to_utf8 = to_utf8_from(conversion.codeset);
     if (!to_utf8.open) return {};
     Character found{0, std::nullopt};
     for (std::size_t length = 1; length <= std::min(text.size(), LONGEST); ++length) {
@@ -117,7 +130,6 @@ Character next_character(const Conversion& conversion, std::string_view text) {
     }
     // Bytes that even the longest character could not finish form none.
     if (found.length == 0 && text.size() >= LONGEST) found.length = 1;
-    locale_edge::close_converter(to_utf8);
     return found;
 }
 

@@ -95,11 +95,6 @@ bool write_all(int fd, std::string_view bytes) {
 bool output_written = false;
 int output_error = 0;
 
-void write_standard_output(std::string_view bytes) {
-    output_written = true;
-    if (!write_all(STDOUT_FILENO, bytes) && output_error == 0) output_error = errno;
-}
-
 // The signals held back while the terminal changes hands, so that a stop or a continue hands it over whole,
 // once: all but the ending ones, and those that stop a program in the background from changing the
 // terminal's mode, which must stop it still.
@@ -447,7 +442,8 @@ void give_back() {
 }
 
 void write_output(std::string_view bytes) {
-    write_standard_output(bytes);
+    output_written = true;
+    if (!write_all(STDOUT_FILENO, bytes) && output_error == 0) output_error = errno;
 }
 
 void write_error(std::string_view bytes) {
