@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,12 +59,8 @@ bool read_console_key(keys::Key& key, int wait_ms) {
         const terminal_edge::Input input = terminal_edge::wait(left);
         if (input.ended) return false;
         take(input);
-        // The wait ends so that the console can answer the resize with the whole screen.
-        if (input.resized && console_keys.empty()) {
-            key.clear();
-            return true;
-        }
-        if (console_keys.empty() && left == 0) {
+        // The wait ran out, or ends so that the console can answer a resize with the whole screen.
+        if (console_keys.empty() && (input.resized || left == 0)) {
             key.clear();
             return true;
         }

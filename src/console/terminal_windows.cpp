@@ -268,12 +268,6 @@ bool write_all(HANDLE handle, const char* data, std::size_t size) {
 // to it met.
 DWORD output_error = ERROR_SUCCESS;
 
-void write_standard_output(std::string_view bytes) {
-    if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size()) &&
-        output_error == ERROR_SUCCESS)
-        output_error = GetLastError();
-}
-
 }  // namespace
 
 Streams find() {
@@ -347,7 +341,10 @@ void give_back() {
 }
 
 void write_output(std::string_view bytes) {
-    write_standard_output(bytes);
+    // Asked anew at each write: --help and --version write before find().
+    if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size()) &&
+        output_error == ERROR_SUCCESS)
+        output_error = GetLastError();
 }
 
 void write_error(std::string_view bytes) {

@@ -2,7 +2,6 @@
 // the edge for video memory as it is, keys taken in the form the keyboard BIOS gives them, and the waits
 // counted in the BIOS clock's ticks. The edge (console/terminal_edge.h) only moves them.
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "console/bios_ticks.h"

@@ -27,7 +27,7 @@ constexpr int NO_BOARD_STATUS = 1;
 // the open that follows fails with its report, so that the sysop fixes the permission.
 void take_board(const std::string& directory) {
     install_dir = directory;
-    if (check_install_dir() == target::TRUE_VALUE || target::board_unreachable(target_path)) return;
+    if (check_install_dir() == target::TRUE_VALUE || target::board_unreachable()) return;
     std::string line = "kestrel: no BBS.EXE in ";
     line += options::printable(directory);
     console::write_error_line(line);

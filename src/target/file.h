@@ -16,8 +16,10 @@
 
 namespace kestrel::target::file {
 
-// What a name stands for, through symbolic links. Silent: a name that cannot be looked at is `other`.
-enum class Kind { regular, directory, missing, other };
+// What a name stands for, through symbolic links. Silent. `refused`: the system would not let the name be
+// looked at (no permission to search a directory on its way, an I/O error), which is not the same as a name
+// that is not there.
+enum class Kind { regular, directory, missing, refused, other };
 Kind kind_of(const std::string& name);
 
 // The system itself takes a name in any letter case (Windows, DOS): no other letter case is looked for.
@@ -46,10 +48,6 @@ struct Opened {
 // Opens the file at `path` for reading and writing, or for writing only, or for reading only, the strongest
 // access the system grants. Never creates a file and never waits.
 Opened open(const std::string& path);
-
-// The system refused to look for a file of that name (no permission to search a directory on its way, an
-// I/O error), which is not the same as a name that is not there. Silent.
-bool lookup_refused(const std::string& name);
 
 // One positioned read of up to data.size() bytes; `count` tells how many came before the file ended.
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count);

@@ -93,11 +93,6 @@ int move(std::int64_t offset, std::uint8_t how, dos::Registers& r) {
 
 }  // namespace
 
-// KESTREL.COM has no --show or --set, the only callers.
-bool lookup_refused(const std::string&) {
-    return false;
-}
-
 // Find first matches any letter case, and only files: what it finds is regular, and all else is not.
 Kind kind_of(const std::string& name) {
     static char dta[43];

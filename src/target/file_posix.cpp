@@ -48,14 +48,12 @@ Failure failure(int error, Step step) {
 Kind kind_of(const std::string& name) {
     if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string::npos) return Kind::other;
     struct stat status {};
-    if (stat(name.c_str(), &status) != 0) return errno == ENOENT ? Kind::missing : Kind::other;
+    if (stat(name.c_str(), &status) != 0) {
+        if (errno == ENOENT) return Kind::missing;
+        return errno == ENOTDIR ? Kind::other : Kind::refused;
+    }
     if (S_ISREG(status.st_mode)) return Kind::regular;
     return S_ISDIR(status.st_mode) ? Kind::directory : Kind::other;
-}
-
-bool lookup_refused(const std::string& name) {
-    struct stat status {};
-    return stat(name.c_str(), &status) != 0 && errno != ENOENT && errno != ENOTDIR;
 }
 
 bool names_ignore_case() {

@@ -3,22 +3,13 @@
 
 #include <algorithm>
 
+#include "text/letter_case.h"
+
 namespace kestrel::target {
 
-namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_but_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 bool better_other_case(std::string_view candidate, std::string_view name, std::string_view best) {
-    if (candidate == name || !same_but_case(candidate, name)) return false;
+    const auto same_but_case = [](char a, char b) { return text::upper_case(a) == text::upper_case(b); };
+    if (candidate == name || !std::ranges::equal(candidate, name, same_but_case)) return false;
     return best.empty() || candidate < best;
 }
 

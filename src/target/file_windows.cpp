@@ -56,23 +56,17 @@ OVERLAPPED at(std::int64_t offset) {
 Kind kind_of(const std::string& name) {
     const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
     const std::optional<std::wstring> path = wide(name);
-    const DWORD attributes =
-        path && !path->empty() ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
+    const bool named = path && !path->empty();
+    const DWORD attributes = named ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD error = GetLastError();
     SetErrorMode(previous);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const bool missing = !named || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return missing ? Kind::missing : Kind::refused;
+    }
     // Hidden, system, read-only and archive marks do not matter; a device is no file.
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::missing;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::directory;
     return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? Kind::other : Kind::regular;
-}
-
-bool lookup_refused(const std::string& name) {
-    const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
-    const std::optional<std::wstring> path = wide(name);
-    const bool refused = path && !path->empty() &&
-                         GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES &&
-                         GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND;
-    SetErrorMode(previous);
-    return refused;
 }
 
 bool names_ignore_case() {

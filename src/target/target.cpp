@@ -40,6 +40,8 @@ std::string field_as_read;
 std::optional<std::int64_t> size_as_read;
 // The refusal that made the open settle for a weaker access.
 Error open_weakened_by = Error::none;
+// The last existence test found no file because the system refused to look.
+bool last_look_refused = false;
 
 // How the directory of a name was looked through for the name in another letter case.
 enum class Search { listed, missing_directory, refused };
@@ -94,6 +96,7 @@ std::uint16_t offset_of(Step step);
 }  // namespace
 
 short file_exists(const std::string& name) {
+    last_look_refused = false;
     switch (file::kind_of(name)) {
         case file::Kind::regular:
             return TRUE_VALUE;
@@ -102,20 +105,23 @@ short file_exists(const std::string& name) {
         case file::Kind::missing:
         case file::Kind::directory: {
             Search search = Search::listed;
-            return other_case_file(name, search) ? TRUE_VALUE : FALSE_VALUE;
+            if (other_case_file(name, search)) return TRUE_VALUE;
+            // A directory that may be searched but not read: a name in another letter case cannot be looked
+            // for.
+            last_look_refused = search == Search::refused;
+            return FALSE_VALUE;
         }
+        case file::Kind::refused:
+            last_look_refused = true;
+            break;
         case file::Kind::other:
             break;
     }
     return FALSE_VALUE;
 }
 
-bool board_unreachable(const std::string& name) {
-    if (file::lookup_refused(name)) return true;
-    // A directory that may be searched but not read: a name in another letter case cannot be looked for.
-    Search search = Search::listed;
-    other_case_file(name, search);
-    return search == Search::refused;
+bool board_unreachable() {
+    return last_look_refused;
 }
 
 void read_saver_line(const std::string& path, std::string& line) {

@@ -22,10 +22,10 @@ constexpr short FALSE_VALUE = 0;
 // its last component), 0 otherwise. Never fails and shows nothing.
 short file_exists(const std::string& name);
 
-// For --show and --set, which tell a missing board from one that cannot be reached: file_exists found no
-// file because the system refused to look (a permission, an I/O error), not because the name or a directory
-// on its way is not there.
-bool board_unreachable(const std::string& name);
+// For --show and --set, which tell a missing board from one that cannot be reached: the last file_exists
+// found no file because the system refused to look (a permission, an I/O error), not because the name or a
+// directory on its way is not there.
+bool board_unreachable();
 
 // Fills `line` (as many bytes as it holds) from the field; bytes that the file lacks become zero bytes. The
 // file stays open until close_target_file.

@@ -3,11 +3,14 @@
 
 namespace kestrel::text {
 
+char upper_case(char byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
+
 std::string upper_case(std::string_view text) {
     std::string upper(text);
-    for (char& byte : upper) {
-        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-    }
+    for (char& byte : upper)
+        byte = upper_case(byte);
     return upper;
 }
 

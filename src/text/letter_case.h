@@ -8,6 +8,7 @@
 namespace kestrel::text {
 
 // Letters a to z become A to Z; every other byte stays.
+char upper_case(char byte);
 std::string upper_case(std::string_view text);
 
 }  // namespace kestrel::text
