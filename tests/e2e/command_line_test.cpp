@@ -23,27 +23,6 @@ using namespace dialogue;
 
 const std::string HINT = "Try 'kestrel --help' for more information.";
 
-// A run with standard output in a file of its own; the file's text once it has ended.
-struct Captured {
-    std::unique_ptr<pty::Session> session;
-    std::filesystem::path output;
-    pty::Exit exit;
-    std::string text;
-};
-
-Captured run_captured(const std::vector<std::string>& args, pty::Options options = {}) {
-    static int runs = 0;
-    Captured run;
-    run.output = std::filesystem::temp_directory_path() /
-                 ("kestrel-stdout-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-    options.output_file = run.output.string();
-    run.session = dialogue::run(args, options);
-    run.exit = pty::wait_exit(*run.session);
-    run.text = testing::read_file(run.output);
-    std::filesystem::remove(run.output);
-    return run;
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

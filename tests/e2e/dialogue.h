@@ -70,6 +70,27 @@ inline std::unique_ptr<pty::Session> run(const std::vector<std::string>& args,
     return pty::start(argv, options);
 }
 
+// A run with standard output in a file of its own; the file's text once it has ended.
+struct Captured {
+    std::unique_ptr<pty::Session> session;
+    std::filesystem::path output;
+    pty::Exit exit;
+    std::string text;
+};
+
+inline Captured run_captured(const std::vector<std::string>& args, pty::Options options = {}) {
+    static int runs = 0;
+    Captured run;
+    run.output = std::filesystem::temp_directory_path() /
+                 ("kestrel-stdout-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+    options.output_file = run.output.string();
+    run.session = dialogue::run(args, options);
+    run.exit = pty::wait_exit(*run.session);
+    run.text = testing::read_file(run.output);
+    std::filesystem::remove(run.output);
+    return run;
+}
+
 inline pty::Options in_directory(const std::filesystem::path& directory) {
     pty::Options options;
     options.directory = directory.string();

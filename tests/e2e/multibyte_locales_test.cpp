@@ -57,19 +57,6 @@ pty::Options in_locale(const std::string& name, std::string& refusal) {
     return options;
 }
 
-// A run with standard output in a file; the file's bytes once it has ended.
-std::string run_to_file(const std::vector<std::string>& args, pty::Options options, pty::Exit& exit,
-                        std::unique_ptr<pty::Session>& session) {
-    const std::filesystem::path output =
-        std::filesystem::temp_directory_path() / ("kestrel-multibyte-" + std::to_string(getpid()));
-    options.output_file = output.string();
-    session = run(args, options);
-    exit = pty::wait_exit(*session);
-    const std::string text = testing::read_file(output);
-    std::filesystem::remove(output);
-    return text;
-}
-
 struct Shown {
     const char* name;
     const char* locale;
@@ -89,11 +76,9 @@ TEST_P(MultibyteShow, PrintsOneCellPerByte) {
     const pty::Options options = in_locale(c.locale, refusal);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
     Board board = testing::make_board(c.field + spaces(testing::FIELD_WIDTH - c.field.size()));
-    pty::Exit exit;
-    std::unique_ptr<pty::Session> session;
-    const std::string printed = run_to_file({"--show", board.dir.string()}, options, exit, session);
-    EXPECT_EQ(exit.code, 0) << pty::to_string(exit) << pty::dump_screen(*session);
-    EXPECT_EQ(printed, c.printed + spaces(testing::FIELD_WIDTH - c.field.size()) + "\n");
+    const Captured run = run_captured({"--show", board.dir.string()}, options);
+    EXPECT_EQ(run.exit.code, 0) << pty::to_string(run.exit) << pty::dump_screen(*run.session);
+    EXPECT_EQ(run.text, c.printed + spaces(testing::FIELD_WIDTH - c.field.size()) + "\n");
     testing::remove_board(board);
 }
 
@@ -127,14 +112,12 @@ TEST_P(MultibyteSet, TakesWhatCodePage437Has) {
     const pty::Options options = in_locale(c.locale, refusal);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
     Board board = testing::make_board(STORED);
-    pty::Exit exit;
-    std::unique_ptr<pty::Session> session;
-    run_to_file({"--set", board.dir.string(), c.message}, options, exit, session);
-    EXPECT_EQ(exit.code, c.status) << pty::to_string(exit) << pty::dump_screen(*session);
+    const Captured run = run_captured({"--set", board.dir.string(), c.message}, options);
+    EXPECT_EQ(run.exit.code, c.status) << pty::to_string(run.exit) << pty::dump_screen(*run.session);
     if (c.status == 0) {
         testing::expect_field(board, c.field);
     } else {
-        expect_screen(*session, {c.refusal});
+        expect_screen(*run.session, {c.refusal});
         testing::expect_unchanged(board);
     }
     testing::remove_board(board);
