@@ -24,7 +24,7 @@ output=$(bash "$(dirname "$0")/apt_test.sh" "$source_dir" "$work/package" 2>&1) 
 [ "$status" -ne "$SKIP" ] || { echo "SKIP: $output"; exit "$SKIP"; }  # a kestrel installed by other means
 [ "$status" -eq 1 ] || fail "status $status, not 1: $output"
 grep -q 'ended with status 3' <<<"$output" || fail "not the failing run: $output"
-state=$(dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null || true)
+state=$(kestrel_dpkg_state)
 [ -z "$state" ] || [ "$state" = not-installed ] || fail "kestrel left in dpkg as \"$state\""
 [ ! -e /usr/bin/kestrel ] || fail "/usr/bin/kestrel left behind"
 [ "$(lock_files)" = "$locks_before" ] || fail "lock files now \"$(lock_files)\", before \"$locks_before\""

@@ -22,7 +22,7 @@ flock -w 600 9 || fail "another run holds the lock on $database"
 
 installed() { dpkg-query -W -f='${Status}' kestrel 2>/dev/null | grep -q 'install ok installed'; }
 # Known to dpkg in any state but gone: a half-installed package counts too.
-known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null | grep -vx not-installed)" ]; }
+known() { [ -n "$(kestrel_dpkg_state | grep -vx not-installed)" ]; }
 if known || [ -e /usr/bin/kestrel ]; then
     echo "SKIP: kestrel is already installed on this machine; it is left alone"
     exit $SKIP
@@ -54,7 +54,7 @@ else
 fi
 
 apt_get remove kestrel >"$work/apt.log" 2>&1 || fail "apt-get remove: $(cat "$work/apt.log")"
-! known || fail "apt-get remove left kestrel known to dpkg: $(dpkg-query -W -f="\${db:Status-Status}" kestrel)"
+! known || fail "apt-get remove left kestrel known to dpkg: $(kestrel_dpkg_state)"
 for file in $(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }'); do
     [ ! -e "$file" ] || fail "$file is still there after the removal"
 done

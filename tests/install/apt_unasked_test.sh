@@ -5,13 +5,12 @@ set -euo pipefail
 source_dir=$1
 package_dir=$2
 source "$(dirname "$0")/checks.sh"
-state() { dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null || true; }
 
-before=$(state)
+before=$(kestrel_dpkg_state)
 status=0
 output=$(env -u KESTREL_TEST_HOST_INSTALL bash "$(dirname "$0")/apt_test.sh" "$source_dir" "$package_dir" 2>&1) ||
     status=$?
-[ "$status" -eq 77 ] || fail "status $status, not 77 (the skip): $output"
+[ "$status" -eq "$SKIP" ] || fail "status $status, not $SKIP (the skip): $output"
 grep -q 'KESTREL_TEST_HOST_INSTALL=1' <<<"$output" || fail "the skip does not say how to ask for it: $output"
-[ "$(state)" = "$before" ] || fail "kestrel's state in dpkg went from \"$before\" to \"$(state)\""
+[ "$(kestrel_dpkg_state)" = "$before" ] || fail "kestrel's state in dpkg went from \"$before\" to \"$(kestrel_dpkg_state)\""
 echo "not asked for, it skipped: $output"

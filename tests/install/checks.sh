@@ -8,6 +8,9 @@ fail() {
 }
 
 SKIP=77
+
+# The package's state as dpkg knows it ("installed", "not-installed", ...); empty when it never heard of it.
+kestrel_dpkg_state() { dpkg-query -W -f='${db:Status-Status}' kestrel 2>/dev/null || true; }
 # Installing on this machine changes it: only when asked (KESTREL_TEST_HOST_INSTALL=1, which scripts/test sets
 # on CI), and as root; otherwise the test skips.
 require_host_install() {
