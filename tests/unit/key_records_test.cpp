@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "key_text.h"
+
 namespace kestrel::key_records {
 namespace {
 
@@ -20,12 +22,8 @@ constexpr std::uint32_t RIGHT_CTRL = control_key::RIGHT_CTRL;
 constexpr std::uint32_t ALT = control_key::LEFT_ALT;
 constexpr std::uint32_t RIGHT_ALT = control_key::RIGHT_ALT;
 
-Key ext(unsigned char scan) {
-    return keys::extended(scan);
-}
-Key ord(unsigned char byte) {
-    return keys::ordinary(byte);
-}
+using key_text::ext;
+using key_text::ord;
 
 KeyRecord down(std::uint16_t vk, char16_t unit = 0, std::uint32_t state = 0) {
     return {.key_down = true, .virtual_key = vk, .unit = unit, .control_state = state};
@@ -34,13 +32,9 @@ KeyRecord up(std::uint16_t vk, char16_t unit = 0, std::uint32_t state = 0) {
     return {.key_down = false, .virtual_key = vk, .unit = unit, .control_state = state};
 }
 
-// Each key as its bytes, so that a failure shows 0,72 for Up; "-" for no key.
+// Each key as its bytes; "-" for no key.
 std::string shown(const std::optional<Key>& key) {
-    if (!key) return "-";
-    std::string text;
-    for (const char byte : *key)
-        text += "[" + std::to_string(static_cast<unsigned char>(byte)) + "]";
-    return text;
+    return key ? key_text::shown({*key}) : "-";
 }
 
 struct Row {

@@ -11,18 +11,16 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "key_text.h"
 
 namespace kestrel::keys {
 namespace {
 
 using namespace std::string_view_literals;
 
-Key ext(unsigned char scan) {
-    return extended(scan);
-}
-Key ord(unsigned char byte) {
-    return ordinary(byte);
-}
+using key_text::ext;
+using key_text::ord;
+using key_text::shown;
 
 const Key UP = ext(SCAN_UP), DOWN = ext(SCAN_DOWN), LEFT = ext(SCAN_LEFT), RIGHT = ext(SCAN_RIGHT);
 const Key HOME = ext(SCAN_HOME), END = ext(SCAN_END), INS = ext(SCAN_INSERT), DEL = ext(SCAN_DELETE);
@@ -36,20 +34,6 @@ struct Row {
     bool utf8 = true;
     bool latin1 = false;  // without UTF-8, the table of an ISO 8859-1 terminal
 };
-
-// Each key as its bytes, so a failure shows 0,72 for Up.
-std::string shown(const std::vector<Key>& keys) {
-    std::string text;
-    for (const Key& key : keys) {
-        text += '[';
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            if (i > 0) text += ',';
-            text += std::to_string(static_cast<unsigned char>(key[i]));
-        }
-        text += ']';
-    }
-    return text;
-}
 
 // Decodes the reads one after another with no pause between them, then lets the input go quiet.
 std::vector<Key> decoded(const Row& row) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "key_text.h"
+
 namespace kestrel::record_paste {
 namespace {
 
@@ -38,22 +40,11 @@ std::vector<KeyRecord> joined(std::vector<KeyRecord> first, const std::vector<Ke
     return first;
 }
 
-Key ord(unsigned char byte) {
-    return keys::ordinary(byte);
-}
+using key_text::ord;
+using key_text::shown;
+
 Key pasted(unsigned char byte) {
     return keys::pasted(keys::ordinary(byte));
-}
-
-std::string shown(const std::vector<Key>& keys) {
-    std::string text;
-    for (const Key& key : keys) {
-        text += '[';
-        for (std::size_t i = 0; i < key.size(); ++i)
-            text += (i > 0 ? "," : "") + std::to_string(static_cast<unsigned char>(key[i]));
-        text += ']';
-    }
-    return text;
 }
 
 struct Row {

@@ -1,6 +1,7 @@
 // The digits and the letter case of the lines the program writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "text/hex.h"
