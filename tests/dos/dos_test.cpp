@@ -35,20 +35,37 @@ class DosRun : public ::testing::Test {
     }
     void TearDown() override { dos_test::remove_drive(drive); }
 
+    // BBS.EXE moved to drive D:, which DOSBox-X mounts read-only.
+    void move_board_to_drive_d() {
+        std::filesystem::create_directory(drive / "D");
+        std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
+        board.exe = drive / "D" / "BBS.EXE";
+    }
+
     std::filesystem::path drive;
     testing::Board board;
 };
+
+// Row `i` (from 0) holds exactly `text` and blanks to the row's end.
+void expect_row(const Outcome& outcome, std::size_t i, std::string text) {
+    text.resize(outcome.rows[i].size(), ' ');
+    EXPECT_EQ(outcome.rows[i], text) << "row " << i + 1 << "\n" << dos_test::show(outcome);
+}
 
 // Every row of the screen holds exactly these cells: the texts, blanks to the row's end, blank rows below.
 void expect_cells(const Outcome& outcome, const std::vector<std::string>& rows,
                   std::size_t screen_rows = 25) {
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     ASSERT_EQ(outcome.rows.size(), screen_rows) << dos_test::show(outcome);
-    for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
-        std::string expected = i < rows.size() ? rows[i] : "";
-        expected.resize(outcome.rows[i].size(), ' ');
-        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
-    }
+    for (std::size_t i = 0; i < outcome.rows.size(); ++i)
+        expect_row(outcome, i, i < rows.size() ? rows[i] : "");
+}
+
+// The top rows of the screen hold exactly these cells; what lies below is not looked at.
+void expect_top_cells(const Outcome& outcome, const std::vector<std::string>& rows) {
+    ASSERT_GE(outcome.rows.size(), rows.size()) << dos_test::show(outcome);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        expect_row(outcome, i, rows[i]);
 }
 
 // Whatever way the run ended, the Ctrl-Break, Ctrl-C and critical-error vectors and the cursor's shape are as
@@ -312,9 +329,7 @@ TEST_P(ReadOnlyBoard, IsReadButTheWriteEndsTheRunWithTheReport) {
         ASSERT_EQ(chmod(board.exe.c_str(), 0444), 0);
         scenario.unprivileged = true;
     } else {
-        std::filesystem::create_directory(drive / "D");
-        std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
-        board.exe = drive / "D" / "BBS.EXE";
+        move_board_to_drive_d();
         scenario.tail = "D:\\ HELLO";
     }
     const Outcome outcome = dos_test::run(drive, scenario, emulator);
@@ -341,9 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Dos, ReadOnlyBoard,
 // The report at the console of DOSBox-X: standard input and output are the console, so the prompt to hit a
 // key follows, the key typed right after Y is dropped, and the run ends with the next one, leaving none.
 TEST_F(DosRun, ReportAtTheConsoleWaitsForAKey) {
-    std::filesystem::create_directory(drive / "D");
-    std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
-    board.exe = drive / "D" / "BBS.EXE";
+    move_board_to_drive_d();
     Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
     // The clock counts from the program's start, which a busy emulator reaches late: the keys wait for it.
     scenario.presses = {"see 5 " + QUESTION, "type y", "type x", "wait 1500", "type z"};
@@ -428,8 +441,7 @@ std::vector<int> rows_with_ctrl_c(const Outcome& outcome, bool emulators_own, in
         const std::string& row = outcome.rows[i];
         if (row.find("^C") == std::string::npos) continue;
         const int number = static_cast<int>(i) + 1;
-        if (emulators_own && number == after_row + 1 && row.substr(0, row.find_last_not_of(' ') + 1) == "^C")
-            continue;
+        if (emulators_own && number == after_row + 1 && trimmed(row) == "^C") continue;
         found.push_back(number);
     }
     return found;
@@ -493,13 +505,7 @@ TEST_F(DosRun, BreakKeysAtTheQuestionLeaveNoTrace) {
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     ASSERT_EQ(outcome.seen.size(), 2u) << outcome.log;
     EXPECT_EQ(outcome.seen[1], CHANGED);
-    const std::vector<std::string> credits = {BANNER,    OLD_LABEL + STORED, "",       CHANGED,
-                                              CREDITS_1, CREDITS_2,          CREDITS_3};
-    for (std::size_t i = 0; i < credits.size(); ++i) {
-        std::string expected = credits[i];
-        expected.resize(outcome.rows[i].size(), ' ');
-        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
-    }
+    expect_top_cells(outcome, {BANNER, OLD_LABEL + STORED, "", CHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
     EXPECT_EQ(rows_with_ctrl_c(outcome, true, 7), std::vector<int>{}) << dos_test::show(outcome);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_FALSE(outcome.key_left);
@@ -532,9 +538,7 @@ TEST_F(DosRun, BreakKeyEndsTheHelpScreensWait) {
 
 // On a read-only board the report's key wait, ended by Ctrl-Break, ends the run with ERRORLEVEL 255.
 TEST_F(DosRun, BreakKeyEndsTheReportsWait) {
-    std::filesystem::create_directory(drive / "D");
-    std::filesystem::rename(board.exe, drive / "D" / "BBS.EXE");
-    board.exe = drive / "D" / "BBS.EXE";
+    move_board_to_drive_d();
     Scenario scenario{.tail = "D:\\ HELLO", .console_input = true};
     // The report drops what is typed during its short pause, which the screen does not show: the key comes
     // well after it.
@@ -543,12 +547,7 @@ TEST_F(DosRun, BreakKeyEndsTheReportsWait) {
     ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
     ASSERT_EQ(outcome.seen.size(), 2u) << outcome.log;
     EXPECT_EQ(outcome.seen[1], HIT_ANY_KEY);
-    for (std::size_t i = 0; i < 6; ++i) {
-        std::string expected =
-            std::vector<std::string>{BANNER, OLD_LABEL + STORED, "", REPORT, "", HIT_ANY_KEY}[i];
-        expected.resize(outcome.rows[i].size(), ' ');
-        EXPECT_EQ(outcome.rows[i], expected) << "row " << i + 1 << "\n" << dos_test::show(outcome);
-    }
+    expect_top_cells(outcome, {BANNER, OLD_LABEL + STORED, "", REPORT, "", HIT_ANY_KEY});
     EXPECT_EQ(rows_with_ctrl_c(outcome, true, 6), std::vector<int>{}) << dos_test::show(outcome);
     EXPECT_EQ(outcome.status, 255) << dos_test::show(outcome);
     EXPECT_FALSE(outcome.key_left);
