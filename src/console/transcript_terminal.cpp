@@ -2,8 +2,10 @@
 // them.
 #include "console/transcript_terminal.h"
 
+#include "console/character_line.h"
 #include "console/encoding.h"
 #include "console/screen_text.h"
+#include "console/system_characters.h"
 #include "console/terminal.h"
 #include "console/terminal_edge.h"
 
@@ -11,6 +13,23 @@ namespace kestrel::transcript_terminal {
 
 terminal_edge::Streams streams;
 bool finished = false;
+
+namespace {
+
+// The directory line's characters in the system's encoding, for the cells that still show them.
+screen_text::OwnForms kept_forms(const screen::Screen& s, const encoding::Conversion& conversion) {
+    const character_line::Kept& kept = character_line::kept;
+    screen_text::OwnForms own{kept.start, {}};
+    for (std::size_t i = 0; i < kept.line.size(); ++i) {
+        const long index = kept.start + static_cast<long>(i);
+        const bool shown = index >= 0 && index < static_cast<long>(s.cells.size()) &&
+                           s.cells[static_cast<std::size_t>(index)] == character_line::cell_of(kept.line[i]);
+        own.forms.push_back(shown ? system_characters::form_of(conversion, kept.line[i]) : std::string());
+    }
+    return own;
+}
+
+}  // namespace
 
 }  // namespace kestrel::transcript_terminal
 
@@ -34,8 +53,9 @@ void finish(const screen::Screen& s) {
     // Written before the terminal is given back, which holds the signals: a reader that never reads must not
     // keep a signal from ending the run.
     if (!streams.output_terminal) {
-        terminal_edge::write_output(
-            screen_text::plain_rows(s, encoding::system_conversion().shown, transcript_terminal::ROW_END));
+        const encoding::Conversion& conversion = encoding::system_conversion();
+        terminal_edge::write_output(screen_text::plain_rows(s, conversion.shown, transcript_terminal::ROW_END,
+                                                            transcript_terminal::kept_forms(s, conversion)));
     }
     terminal_edge::give_back();
 }
