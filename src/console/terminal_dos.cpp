@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_video.h"
 #include "dos_runtime/dos.h"
 
 extern "C" {
