@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_bytes.h"
 
 namespace kestrel::terminal_edge {
 
