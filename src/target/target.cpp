@@ -122,6 +122,15 @@ short file_exists(const std::string& name) {
     return FALSE_VALUE;
 }
 
+Board look_for_board(const std::string& directory) {
+    Board board;
+    board.path = directory;
+    if (directory.empty() || directory.back() != DIRECTORY_END) board.path += DIRECTORY_END;
+    board.path += BOARD_FILE;
+    board.found = file_exists(board.path);
+    return board;
+}
+
 bool board_unreachable() {
     return last_look_refused;
 }
