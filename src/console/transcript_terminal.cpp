@@ -1,18 +1,13 @@
-// The end of the run, the dropping of typed-ahead input and the pause, as the byte and record forms share
-// them.
+// The end of the run as the byte and record forms share it.
 #include "console/transcript_terminal.h"
 
 #include "console/character_line.h"
 #include "console/encoding.h"
 #include "console/screen_text.h"
 #include "console/system_characters.h"
-#include "console/terminal.h"
 #include "console/terminal_edge.h"
 
 namespace kestrel::transcript_terminal {
-
-terminal_edge::Streams streams;
-bool finished = false;
 
 namespace {
 
@@ -31,33 +26,15 @@ screen_text::OwnForms kept_forms(const screen::Screen& s, const encoding::Conver
 
 }  // namespace
 
-}  // namespace kestrel::transcript_terminal
-
-namespace kestrel::terminal {
-
-using transcript_terminal::finished;
-using transcript_terminal::streams;
-
-void drop_input() {
-    terminal_edge::drop_input();
-    transcript_terminal::clear_decoded();
-}
-
-void pause_ms(int ms) {
-    terminal_edge::pause(ms);
-}
-
-void finish(const screen::Screen& s) {
-    if (finished) return;
-    finished = true;
+void finish(const screen::Screen& s, bool output_terminal, std::string_view row_end) {
     // Written before the terminal is given back, which holds the signals: a reader that never reads must not
     // keep a signal from ending the run.
-    if (!streams.output_terminal) {
+    if (!output_terminal) {
         const encoding::Conversion& conversion = encoding::system_conversion();
-        terminal_edge::write_output(screen_text::plain_rows(s, conversion.shown, transcript_terminal::ROW_END,
-                                                            transcript_terminal::kept_forms(s, conversion)));
+        terminal_edge::write_output(
+            screen_text::plain_rows(s, conversion.shown, row_end, kept_forms(s, conversion)));
     }
     terminal_edge::give_back();
 }
 
-}  // namespace kestrel::terminal
+}  // namespace kestrel::transcript_terminal

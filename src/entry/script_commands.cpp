@@ -1,4 +1,5 @@
-// --show and --set, on the same run values and file operations as the dialogue.
+// --show and --set, on the same file operations as the dialogue, each on its own values: the dialogue's are
+// the dialogue's steps' alone.
 #include "entry/script_commands.h"
 
 #include "console/console.h"
@@ -6,58 +7,49 @@
 #include "console/system_text.h"
 #include "entry/options.h"
 #include "fitting/fit_saver_line.h"
-#include "main/main_sequence.h"
 #include "target/target.h"
 
 namespace kestrel::script_commands {
 
 namespace {
 
-using main_sequence::check_install_dir;
-using main_sequence::install_dir;
-using main_sequence::new_line;
-using main_sequence::stored_line;
-using main_sequence::target_path;
-
 constexpr int DONE_STATUS = 0;
 constexpr int NO_BOARD_STATUS = 1;
 
-// The board's BBS.EXE as target_path, or the end with status 1: a script asked for a board that is not
-// there, and nothing is created. A board that the system would not let the program look for is not missing:
-// the open that follows fails with its report, so that the sysop fixes the permission.
-void take_board(const std::string& directory) {
-    install_dir = directory;
-    if (check_install_dir() == target::TRUE_VALUE || target::board_unreachable()) return;
+// The name of the board's BBS.EXE, or the end with status 1: a script asked for a board that is not there,
+// and nothing is created. A board that the system would not let the program look for is not missing: the
+// open that follows fails with its report, so that the sysop fixes the permission.
+std::string take_board(const std::string& directory) {
+    const target::Board board = target::look_for_board(directory);
+    if (board.found == target::TRUE_VALUE || target::board_unreachable()) return board.path;
     std::string line = "kestrel: no BBS.EXE in ";
     line += options::printable(directory);
     console::write_error_line(line);
     console::end_program(NO_BOARD_STATUS);
 }
 
-void read_stored_line() {
-    stored_line = std::string(target::SAVER_LINE_WIDTH, ' ');
-    target::read_saver_line(target_path, stored_line);
+std::string read_stored_line(const std::string& path) {
+    std::string stored_line(target::SAVER_LINE_WIDTH, ' ');
+    target::read_saver_line(path, stored_line);
     target::close_target_file();
+    return stored_line;
 }
 
 }  // namespace
 
 void show_command(const std::string& directory) {
-    take_board(directory);
-    read_stored_line();
+    const std::string stored_line = read_stored_line(take_board(directory));
     console::write_output(system_text::text_as_shown(encoding::system_conversion(), stored_line) + "\n");
     console::end_program(DONE_STATUS);
 }
 
 void set_command(const std::string& directory, const std::string& message) {
-    take_board(directory);
+    const std::string path = take_board(directory);
     // Read first, as the dialogue does: an empty message keeps the stored line, as an empty typed line does.
-    read_stored_line();
-    new_line =
-        message.empty()
-            ? stored_line
-            : fitting::fit_saver_line(system_text::text_from_system(encoding::system_conversion(), message));
-    target::write_saver_line(target_path, new_line);
+    const std::string stored_line = read_stored_line(path);
+    const std::string new_line = fitting::candidate_line(
+        system_text::text_from_system(encoding::system_conversion(), message), stored_line);
+    target::write_saver_line(path, new_line);
     target::close_target_file();
     console::end_program(DONE_STATUS);
 }

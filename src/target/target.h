@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "target/directory_end.h"
@@ -21,6 +22,15 @@ constexpr short FALSE_VALUE = 0;
 // -1 when a regular file of that name exists (also through a symbolic link, and whatever the letter case of
 // its last component), 0 otherwise. Never fails and shows nothing.
 short file_exists(const std::string& name);
+
+// The name of BBS.EXE in a directory: the directory as given, ending in one DIRECTORY_END (an empty one
+// becomes DIRECTORY_END alone, the root), then BOARD_FILE; and file_exists of that name.
+constexpr std::string_view BOARD_FILE = "BBS.EXE";
+struct Board {
+    std::string path;
+    short found = FALSE_VALUE;
+};
+Board look_for_board(const std::string& directory);
 
 // For --show and --set, which tell a missing board from one that cannot be reached: the last file_exists
 // found no file because the system refused to look (a permission, an I/O error), not because the name or a
