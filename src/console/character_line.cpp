@@ -9,6 +9,7 @@
 
 namespace kestrel::character_line {
 
+Edit edited;
 Kept kept;
 
 namespace {

@@ -18,6 +18,10 @@ inline Edit begin(const screen::Screen& s) {
     return line_editing::begin<std::u32string>(s);
 }
 
+// The line of the last read_characters, which resume_characters goes on with. Kept here rather than with the
+// console's other values, so that a build without this line (DOS) holds none of it.
+extern Edit edited;
+
 // The directory line as it was last done: its first cell and its characters, so that the rows written to a
 // standard output that is no terminal give the name in the system's encoding where its cells still show it.
 struct Kept {

@@ -29,8 +29,6 @@ bool cursor_visible = false;
 keys::Key waiting_key;   // a key that await_key saw and left for poll_key
 shadow::Shadow handed;   // what the terminal was last handed
 line_editor::Edit edit;  // the typed line of the last read_line, which resume_line goes on with
-character_line::Edit
-    characters;  // the line of the last read_characters, which resume_characters goes on with
 // The cursor's shape: the mode of the line being edited, an underline elsewhere.
 presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 
@@ -123,6 +121,7 @@ TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
 // The characters line as edited; once it is done, its cells are the ones the transcript writes as these
 // characters.
 TypedCharacters characters_edited() {
+    character_line::Edit& characters = character_line::edited;
     const bool tab = edit_line(characters);
     if (!tab) character_line::kept = {characters.start, characters.line};
     return {characters.line, tab};
@@ -178,13 +177,13 @@ TypedLine resume_line(std::string_view line) {
 
 TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab) {
     screen::write_text(the_screen, prompt);
-    characters = character_line::begin(the_screen);
-    characters.hands_back_tab = hands_back_tab;
+    character_line::edited = character_line::begin(the_screen);
+    character_line::edited.hands_back_tab = hands_back_tab;
     return characters_edited();
 }
 
 TypedCharacters resume_characters(std::u32string_view line) {
-    if (!line_editing::replace_line(characters, the_screen, line)) ++the_screen.bells;
+    if (!line_editing::replace_line(character_line::edited, the_screen, line)) ++the_screen.bells;
     return characters_edited();
 }
 
