@@ -287,6 +287,45 @@ case_paste() {
   expect_unchanged pasted
 }
 
+# A board under D:\Łukasz\Bøard€, names that code page 437 cannot spell, typed into the directory prompt as
+# key records by the paste driver: a paste of "d:\Łukasz\B", then "ø" alone (one key, typed), then a paste of
+# "ard€". The line shows each character in one cell, Ł as L, ø as o, € as ?, Backspace takes the € whole and
+# the € goes back, and Enter finds the board at that path. Without the line of characters "Ł", "ø" and "€"
+# type nothing, and the board is never found.
+case_names_beyond_code_page_437() {
+  make_board named
+  mkdir -p "$work/boards/Łukasz"
+  mv "$work/boards/named" "$work/boards/Łukasz/Bøard€"
+  chown -R "$wine_owner" "$work/boards/Łukasz"
+  local pastes=$work/boards/pastes_named
+  mkdir -p "$pastes"
+  chown "$wine_owner" "$pastes"
+  start_windows named "$build/tests/wine/paste_driver.exe" 'd:\pastes_named' "$kestrel_exe"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}" || return
+  printf 'd:\\Łukasz\\B' >"$pastes/1.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\B')${BANNER:43}" || return
+  printf 'ø' >"$pastes/2.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Bo')${BANNER:43}" || return
+  printf 'ard€' >"$pastes/3.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board?')${BANNER:43}" || return
+  expect_cursor named 33,0,1
+  send named BSpace
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board')${BANNER:43}" || return
+  expect_cursor named 32,0,1
+  printf '€' >"$pastes/4.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board?')${BANNER:43}" || return
+  [ "$(bell_of named)" = 0 ] || fail "a bell while the name was typed"
+  send named Enter
+  expect_row named 2 "$OLD_LINE" || return
+  expect_row named 3 'New saver line?' || return
+  send named Enter
+  expect_row named 5 "$QUESTION" || return
+  send named q
+  expect_exit named 0
+  cmp -s "$work/named.orig" "$work/boards/Łukasz/Bøard€/BBS.EXE" || fail "BBS.EXE of the board changed"
+}
+
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
-  case_failing_write case_redirected case_key_codes case_script_commands case_paste)
+  case_failing_write case_redirected case_key_codes case_script_commands case_paste
+  case_names_beyond_code_page_437)
 pane_count=0
