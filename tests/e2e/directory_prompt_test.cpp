@@ -196,6 +196,29 @@ TEST_F(NamesBeyondCodePage437, TheTranscriptWritesTheNameInTheLocalesEncoding) {
         << text;
 }
 
+// Under ISO 8859-1 the name's bytes are the locale's: "B", 0xF8 (ø, which code page 437 lacks), "ard", 0xA4
+// (¤, like no letter).
+TEST_F(NamesBeyondCodePage437, AOneByteLocalesCharactersReachTheBoardAsItsBytes) {
+    const fs::path latin1 = top /
+                            "B\xf8"
+                            "ard\xa4";
+    fs::create_directories(latin1);
+    fs::rename(board.exe, latin1 / "BBS.EXE");
+    board.exe = latin1 / "BBS.EXE";
+    pty::Options options = in_directory(top);
+    options.environment.emplace_back("LANG", "en_US.ISO-8859-1");
+    options.latin1 = true;
+    auto session = run({}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 1, 18)) << pty::dump_screen(*session);
+    pty::send(*session, "B\xf8");
+    ASSERT_TRUE(shows(*session, "Bo")) << pty::dump_screen(*session);
+    pty::send(*session, "\t");
+    ASSERT_TRUE(shows(*session, "Board?/")) << pty::dump_screen(*session);
+    EXPECT_EQ(session->bells, 0);
+    pty::send(*session, "\r");
+    expect_found(*session, board);
+}
+
 TEST_F(DirectoryPrompt, TabAtTheNewLinePromptStillTypesSpaces) {
     auto session = at_directory_prompt();
     pty::send(*session, "boards/golden\r");
