@@ -77,12 +77,14 @@ Failure open_target(const std::string& path) {
         else if (search == Search::refused)
             opened.failure = {Error::access_denied, Step::open};
     }
-    open_weakened_by = opened.weakened_by;
-    return opened.failure;
+    open_weakened_by =
+        opened.weakened_by != 0 ? error_for(error_table(), opened.weakened_by, Step::open) : Error::none;
+    return named(opened.failure);
 }
 
 // A write's failure, as the disk's refusal where the open settled for less on a write-protected disk.
 Failure write_failure(Failure failure) {
+    failure = named(failure);
     if (failure.step == Step::write) failure.error = write_refusal(failure.error, open_weakened_by);
     return failure;
 }
@@ -191,11 +193,12 @@ void fatal_error_report(Failure failure, Operation operation) {
 namespace {
 
 void end_if_failed(Failure failure, Operation operation) {
-    if (failed(failure)) fatal_error_report(failure, operation);
+    if (failed(failure)) fatal_error_report(named(failure), operation);
 }
 
 // A full disk is reported with the file already closed.
 void end_if_write_failed(Failure failure) {
+    failure = named(failure);
     if (failure.error == Error::disk_full) file::close();
     end_if_failed(failure, Operation::writing);
 }
