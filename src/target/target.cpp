@@ -135,7 +135,7 @@ bool board_unreachable() {
     return last_look_refused;
 }
 
-void read_saver_line(const std::string& path, std::string& line) {
+std::size_t read_saver_line(const std::string& path, std::string& line) {
     end_if_failed(open_target(path), Operation::reading);
     std::size_t count = 0;
     end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
@@ -149,6 +149,7 @@ void read_saver_line(const std::string& path, std::string& line) {
     }
     // A file that ends before the field's end gives zero bytes for what it lacks.
     std::fill(line.begin() + static_cast<std::ptrdiff_t>(count), line.end(), '\0');
+    return count;
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {

@@ -38,8 +38,8 @@ Board look_for_board(const std::string& directory);
 bool board_unreachable();
 
 // Fills `line` (as many bytes as it holds) from the field; bytes that the file lacks become zero bytes. The
-// file stays open until close_target_file.
-void read_saver_line(const std::string& path, std::string& line);
+// file stays open until close_target_file. Returns how many of them the file held.
+std::size_t read_saver_line(const std::string& path, std::string& line);
 
 // Writes every byte of `line` at the field and flushes it to the disk. The file stays open until
 // close_target_file. A write that stops short (a full disk) first puts back what the read found in the
