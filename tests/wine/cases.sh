@@ -198,9 +198,10 @@ case_redirected() {
 
 # The PC key codes of the keys, read through the console driver: each key's bytes in hex on its own row,
 # below the driver's first row, which says that it has taken over the console.
-# Each entry is what tmux sends (a key name, or "=" and the bytes themselves), then the bytes expected.
+# Each entry is what tmux sends (a key name, or "=" and the bytes themselves), then the bytes expected; a
+# character that code page 437 lacks is 00 FF and the character in UTF-8.
 KEY_TABLES=(
-  "a 61|=é 82|=€ 00_FF|=☺ 00_FF|C-a 01|Enter 0D|BSpace 08|Tab 09|BTab 00_0F|Escape 1B|C-c 03"
+  "a 61|=é 82|=€ 00_FF_E2_82_AC|=☺ 00_FF_E2_98_BA|C-a 01|Enter 0D|BSpace 08|Tab 09|BTab 00_0F|Escape 1B|C-c 03"
   "Up 00_48|Down 00_50|Left 00_4B|Right 00_4D|=$HOME_KEY 00_47|=$END_KEY 00_4F|IC 00_52|DC 00_53"
   "PPage 00_49|NPage 00_51|C-Left 00_73|C-Right 00_74|C-End 00_75|C-Up 00_8D"
   "F1 00_3B|F10 00_44|F11 00_85|F12 00_86|S-F1 00_54"
