@@ -140,11 +140,22 @@ bool read_key(keys::Key& key, int wait_ms) {
     return true;
 }
 
+void write_output(std::string_view text) {
+    terminal_edge::write_output(text);
+}
+
+void write_error(std::string_view text) {
+    terminal_edge::write_error(text);
+}
+
 }  // namespace kestrel::terminal
 
 namespace kestrel::transcript_terminal {
 
 const std::string_view ROW_END = "\n";
+
+// A terminal's window stays when the program ends.
+void before_give_back(const screen::Screen&) {}
 
 void clear_decoded() {
     terminal::keyboard.decoder.pending.clear();

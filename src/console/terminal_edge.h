@@ -37,6 +37,17 @@ void write_screen(std::string_view bytes, bool cursor_shown, bool shaped);
 // written at their places, the bells rung and the cursor placed, shown or hidden, and shaped.
 void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs);
 
+// The Windows console: no other process is attached to the program's console, so its window closes with the
+// program (started in a window of its own).
+bool console_alone();
+
+// The Windows console: the code page that text for standard output (`error`: standard error) is written in,
+// 0 where the stream is the console itself, which takes the text as UTF-16.
+unsigned stream_code_page(bool error);
+
+// The Windows console: the character's bytes in the code page; empty where the code page lacks it.
+std::string in_code_page(unsigned code_page, char32_t code_point);
+
 // Waits up to `wait_ms` (< 0 without limit, 0 not at all) for input, a resize, a continue after a stop or a
 // control event.
 Input wait(int wait_ms);
@@ -65,7 +76,8 @@ void pause_ticks(int ticks);
 // Puts the terminal back as it was. Safe to call more than once; only the first call acts.
 void give_back();
 
-// Writes bytes to standard output or standard error as they are; needs no start.
+// Writes bytes to standard output or standard error as they are; needs no start. To the Windows console the
+// bytes are UTF-8, written as its UTF-16.
 void write_output(std::string_view bytes);
 void write_error(std::string_view bytes);
 

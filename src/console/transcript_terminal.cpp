@@ -30,11 +30,12 @@ void pause_ms(int ms) {
 
 void finish(const screen::Screen& s) {
     if (finished) return;
+    transcript_terminal::before_give_back(s);
     finished = true;
     // Written before the terminal is given back, which holds the signals: a reader that never reads must not
     // keep a signal from ending the run.
     if (!streams.output_terminal) {
-        terminal_edge::write_output(
+        terminal::write_output(
             screen_text::plain_rows(s, encoding::system_conversion().shown, transcript_terminal::ROW_END));
     }
     terminal_edge::give_back();

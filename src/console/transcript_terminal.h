@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "console/screen.h"
 #include "console/terminal_edge_data.h"
 
 namespace kestrel::transcript_terminal {
@@ -17,6 +18,10 @@ extern bool finished;
 
 // Fixed by each form: the line end of the rows on standard output, as this system's text files have it.
 extern const std::string_view ROW_END;
+
+// Defined by each form: what it shows and waits for on the screen `s` at the end, before the terminal is
+// given back.
+void before_give_back(const screen::Screen& s);
 
 // Defined by each form: drops the keys that its decoders hold and have not handed out.
 void clear_decoded();

@@ -31,6 +31,7 @@ enum class Scenario {
     // run has them; then the end with the report's status.
     report_and_key,
     question,  // keys polled at a question until a y, which ends with its own status
+    done,      // a row, then the end, as the credits end a run
 };
 
 constexpr int REPORT_STATUS = 255;
@@ -52,6 +53,7 @@ void run(Scenario scenario) {
         console::end_program(1);  // not reached: the y comes first
     }
     console::print_line("Row one");
+    if (scenario == Scenario::done) console::end_program(0);
     console::write_report(REPORT);
     if (scenario == Scenario::report_and_key && console::is_interactive()) {
         console::write_report("\r\nHit any key to return to system");
@@ -116,6 +118,7 @@ struct PathCase {
     std::vector<terminal_edge::Input> inputs;
     int status;
     const char* handed;  // what the edge was handed, as a pattern over fake_terminal_edge::summary()
+    bool alone = false;  // the Windows console: no other process on it, its window closes with the program
 };
 
 const std::vector<PathCase> CASES = {
@@ -198,6 +201,38 @@ const std::vector<PathCase> CASES = {
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*\\] output\\[Row one\r\n\r\nDisk full\r\n\\] "
      "error\\[\\] given "
      "back\\[1\\]"},
+    {"alone on the Windows console: the last row says that a key closes the window, and a key ends the run",
+     Form::records,
+     Scenario::done,
+     on_terminal(),
+     {typed(u'x')},
+     0,
+     "screen\\[.*@1,1:Row@1,5:one.*@2,1:Press@2,7:any@2,11:key@2,15:to@2,18:close@2,24:this@2,29:window.*\\] "
+     "output\\[\\] error\\[\\] given back\\[1\\] waits\\[1\\]",
+     true},
+    {"with other processes on the Windows console: the end as it is",
+     Form::records,
+     Scenario::done,
+     on_terminal(),
+     {typed(u'x')},
+     0,
+     "screen\\[[^P]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[0\\]"},
+    {"alone on the Windows console with standard output redirected: the transcript, no key wait",
+     Form::records,
+     Scenario::done,
+     transcript(),
+     {typed(u'x')},
+     0,
+     "screen\\[[^P]*\\] output\\[Row one\r\n\\] error\\[\\] given back\\[1\\] waits\\[0\\]",
+     true},
+    {"Ctrl-C at a line, alone on the Windows console: the break's key wait is the last",
+     Form::records,
+     Scenario::line,
+     on_terminal(),
+     {typed(u'a'), control(1, 0), typed(u'x')},
+     0,
+     "screen\\[[^P]*\\*Break\\*[^P]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]",
+     true},
     {"Ctrl-C at the question: a key like any other",
      Form::bytes,
      Scenario::question,
@@ -285,7 +320,7 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                fake_terminal_edge::use({c.streams, c.inputs});
+                fake_terminal_edge::use({c.streams, c.inputs, c.alone});
                 run(c.scenario);
             },
             ::testing::ExitedWithCode(c.status), c.handed);
