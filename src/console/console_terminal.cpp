@@ -2,7 +2,7 @@
 // runs handed over as UTF-16 glyphs, the records that a wait brought mapped to PC keys with the paste rule,
 // the control handler's Ctrl-C and Ctrl-Break taken as keys, and a redirected standard input decoded as a
 // terminal's bytes; the text for standard output and error in the code page that a redirected stream is read
-// in. The edge (console/terminal_edge.h) only moves them.
+// in. The edge (console/terminal_edge_records.h) only moves them.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -19,15 +19,15 @@
 #include "console/screen.h"
 #include "console/shadow.h"
 #include "console/terminal.h"
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_records.h"
 #include "console/transcript_terminal.h"
 
 namespace kestrel::terminal {
 
 namespace {
 
-using transcript_terminal::finished;
-using transcript_terminal::streams;
+terminal_edge::Streams streams;  // as the start found them
+bool finished = false;           // the terminal is given back: nothing more is drawn
 
 bool repaint = false;  // a resize was seen and the console has not been told yet
 // Cells were drawn after the last key was read: a window that closed now would take them unread.
@@ -107,6 +107,24 @@ bool wait_for_bytes(int wait_ms) {
     return false;
 }
 
+// Started in a window of its own (a double-click, a shortcut, `start`), the console closes with the program:
+// a run whose last rows no key wait has shown yet waits for one under them, so that they can be read. From
+// cmd or a batch file other processes keep the console, and nothing changes.
+void wait_before_window_closes(const screen::Screen& s) {
+    if (!unread || !streams.input_terminal || !streams.output_terminal || !terminal_edge::console_alone())
+        return;
+    screen::Screen shown = s;
+    screen::Screen last = s;
+    screen::write_text(last, CLOSING_WAIT);
+    shadow::Shadow handed;
+    shadow::next_frame(handed, shown, true, true);
+    present(shadow::next_frame(handed, last, true, false));
+    drop_input();
+    keys::Key key;
+    while (read_console_key(key, -1) && key.empty()) {
+    }
+}
+
 }  // namespace
 
 terminal_edge::Streams start() {
@@ -148,34 +166,22 @@ void write_error(std::string_view text) {
     terminal_edge::write_error(in_code_page(text, terminal_edge::stream_code_page(true)));
 }
 
-}  // namespace kestrel::terminal
+void drop_input() {
+    terminal_edge::drop_input();
+    console_keys.clear();
+    redirected.decoder.pending.clear();
+}
 
-namespace kestrel::transcript_terminal {
+void pause_ms(int ms) {
+    terminal_edge::pause(ms);
+}
 
 // Text rows as a Windows text file has them: CR LF at each end.
-const std::string_view ROW_END = "\r\n";
-
-// Started in a window of its own (a double-click, a shortcut, `start`), the console closes with the program:
-// a run whose last rows no key wait has shown yet waits for one under them, so that they can be read. From
-// cmd or a batch file other processes keep the console, and nothing changes.
-void before_give_back(const screen::Screen& s) {
-    if (!terminal::unread || !streams.input_terminal || !streams.output_terminal) return;
-    if (!terminal_edge::console_alone()) return;
-    screen::Screen shown = s;
-    screen::Screen last = s;
-    screen::write_text(last, terminal::CLOSING_WAIT);
-    shadow::Shadow handed;
-    shadow::next_frame(handed, shown, true, true);
-    terminal::present(shadow::next_frame(handed, last, true, false));
-    terminal::drop_input();
-    keys::Key key;
-    while (terminal::read_console_key(key, -1) && key.empty()) {
-    }
+void finish(const screen::Screen& s) {
+    if (finished) return;
+    wait_before_window_closes(s);
+    finished = true;
+    transcript_terminal::finish(s, streams.output_terminal, "\r\n");
 }
 
-void clear_decoded() {
-    terminal::console_keys.clear();
-    terminal::redirected.decoder.pending.clear();
-}
-
-}  // namespace kestrel::transcript_terminal
+}  // namespace kestrel::terminal

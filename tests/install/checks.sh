@@ -34,12 +34,16 @@ check_quit_run() {
     cmp -s "$board/BBS.EXE" "$work/BBS.EXE.before" || fail "BBS.EXE changed after Q"
 }
 
-# The page renders without a single warning from groff (with tbl, for its tables) or man, and has every
-# section a sysop looks for.
+# The page renders without a single warning from groff (with tbl, for its tables, and without), mandoc's
+# lint or man, and has every section a sysop looks for.
 check_manual_page() {
     local page=$1 warnings
     warnings=$(groff -t -ww -man -z "$page" 2>&1) || fail "groff failed on $page"
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+    warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff without tbl failed on $page"
+    [ -z "$warnings" ] || fail "groff without tbl warns about $page: $warnings"
+    warnings=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint on $page: $warnings"
+    [ -z "$warnings" ] || fail "mandoc -T lint on $page: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man failed on $page"
     [ -z "$warnings" ] || fail "man warns about $page: $warnings"
     local rendered section
