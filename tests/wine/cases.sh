@@ -260,6 +260,10 @@ case_script_commands() {
   status=$?
   [ $status = 0 ] || fail "--help: exit status $status"
   grep -q '^Usage: kestrel ' "$out" || fail "--help printed:" "$(head -3 "$out")"
+  # In cmd's words: "?" and the example in double quotes, a board on a drive, no manual page to name.
+  [ "$(sed -n 2p "$out")" = '  or:  kestrel "?"' ] || fail "--help's second line:" "$(sed -n 2p "$out")"
+  grep -q '^Examples: kestrel --set D:\\tribbs "THE GOLDEN HAVEN"$' "$out" || fail "--help's example:" "$(tail -2 "$out")"
+  ! grep -q "man kestrel\|TERM\|/srv" "$out" || fail "--help speaks POSIX:" "$(grep "man kestrel\|TERM\|/srv" "$out")"
 }
 
 # A paste as the Windows console delivers it, key records waiting together, written by the paste driver
