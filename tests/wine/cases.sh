@@ -338,6 +338,25 @@ case_show_in_code_pages() {
   expect_unchanged cafe
 }
 
+# A batch file under code page 1252 hands what --show gave to --set through cmd's `for /f`: the line comes back
+# byte for byte. (Wine's cmd reads the output of `for /f` as ISO 8859-1, which agrees with code page 1252 on
+# these characters; Windows' cmd reads it in the console's code page.)
+case_batch_round_trip() {
+  local line
+  line="$(printf '%10sCAF\202 \2345%10s' '' '')"
+  make_board trip "$line"
+  make_board trip_copy
+  local kestrel
+  kestrel=$(windows_path "$kestrel_exe")
+  printf '%s\r\n' '@echo off' 'chcp 1252 >nul' \
+    "for /f \"delims=\" %%l in ('$kestrel --show d:\\trip') do $kestrel --set d:\\trip_copy \"%%l\"" \
+    'exit /b %ERRORLEVEL%' >"$work/boards/trip.bat"
+  start_windows trip cmd /c 'd:\trip.bat'
+  expect_exit trip 0
+  expect_field trip_copy "$line"
+  expect_unchanged trip
+}
+
 # Started by itself, kestrel.exe is the only process on its console, as in a window of its own (a double-
 # click, `start`): after the credits the last row says that a key closes the window, and the program waits
 # for it. A run that ended in a key wait already (the break) waits for no other.
@@ -370,5 +389,5 @@ case_window_of_its_own() {
 
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
   case_failing_write case_redirected case_key_codes case_script_commands case_paste
-  case_drawn_with_output_redirected case_show_in_code_pages case_window_of_its_own)
+  case_drawn_with_output_redirected case_show_in_code_pages case_batch_round_trip case_window_of_its_own)
 pane_count=0
