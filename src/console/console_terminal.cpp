@@ -169,7 +169,8 @@ void write_error(std::string_view text) {
 void drop_input() {
     terminal_edge::drop_input();
     console_keys.clear();
-    redirected.decoder.pending.clear();
+    mapping = {};  // the second half of a pair that went with the records
+    keys::drop_pending(redirected.decoder);
 }
 
 void pause_ms(int ms) {

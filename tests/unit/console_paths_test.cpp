@@ -5,12 +5,17 @@
 // may speak in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "fake_terminal_edge.h"
+#include "made_locales.h"
+#include "target/target.h"
 
 namespace kestrel {
 namespace {
@@ -27,23 +32,37 @@ constexpr Form BUILT_FORM = Form::bytes;
 enum class Scenario {
     line,    // a typed line at a prompt, then the end
     report,  // a row, the error report, then the end with the report's status
-    // A row, the error report and, where the dialogue is interactive, the key wait after it, as a failed
-    // run has them; then the end with the report's status.
+    // A row, then the target's own report of a failed write: the key wait after it where the dialogue is
+    // interactive, and the end with the report's status.
     report_and_key,
     question,  // keys polled at a question until a y, which ends with its own status
-    done,      // a row, then the end, as the credits end a run
+    // A key taken, what was typed ahead dropped, then keys polled: a y or an Enter ends with its own status,
+    // else the end of the input with 0.
+    dropped,
+    done,  // a row, then the end, as the credits end a run
 };
 
 constexpr int REPORT_STATUS = 255;
 const char* const REPORT = "\r\nDisk full\r\n";
 constexpr int ANSWERED_STATUS = 3;
 constexpr int QUESTION_POLLS = 10;
+constexpr int ENTERED_STATUS = 4;
 
 void run(Scenario scenario) {
     console::start();
     if (scenario == Scenario::line) {
         console::read_line("Name? ");
         console::end_program(1);  // not reached: the line is broken off
+    }
+    if (scenario == Scenario::dropped) {
+        console::wait_key();
+        console::discard_typed_ahead();
+        for (int poll = 0; poll < QUESTION_POLLS; ++poll) {
+            const std::string key = console::poll_key();
+            if (key == "y") console::end_program(ANSWERED_STATUS);
+            if (key == "\r") console::end_program(ENTERED_STATUS);
+        }
+        console::end_program(0);
     }
     if (scenario == Scenario::question) {
         console::print_text("Save Changes (Y/N/Q)? ");
@@ -54,15 +73,10 @@ void run(Scenario scenario) {
     }
     console::print_line("Row one");
     if (scenario == Scenario::done) console::end_program(0);
+    if (scenario == Scenario::report_and_key)
+        target::fatal_error_report({.error = target::Error::disk_full, .step = target::Step::write},
+                                   target::Operation::writing);
     console::write_report(REPORT);
-    if (scenario == Scenario::report_and_key && console::is_interactive()) {
-        console::write_report("\r\nHit any key to return to system");
-        console::pause(100);
-        console::discard_typed_ahead();
-        if (console::await_key()) console::poll_key();
-        console::discard_typed_ahead();
-        console::write_report("\r\n");
-    }
     console::end_program(REPORT_STATUS);
 }
 
@@ -94,7 +108,22 @@ terminal_edge::Streams redirected(bool input, bool output) {
     return streams;
 }
 
-const std::string BREAK_KEY(2, '\0');  // as the keyboard BIOS gives Ctrl-Break
+// DOS's console: one look at the keyboard that took the buffer's entry `character` and `scan`; with `noted`,
+// the Ctrl-Break handler's note too.
+terminal_edge::Input entry(char character, unsigned char scan, bool noted = false) {
+    terminal_edge::Input input;
+    input.entry = static_cast<std::uint16_t>(scan << 8 | static_cast<unsigned char>(character));
+    input.breaks = noted ? 1 : 0;
+    return input;
+}
+
+const terminal_edge::Input BREAK_ENTRY = entry('\0', 0);  // the buffer's entry for Ctrl-Break
+
+terminal_edge::Input noted_break() {
+    terminal_edge::Input input;
+    input.breaks = 1;
+    return input;
+}
 
 terminal_edge::Input typed(char16_t unit) {
     terminal_edge::Input input;
@@ -118,6 +147,7 @@ struct PathCase {
     std::vector<terminal_edge::Input> inputs;
     int status;
     const char* handed;  // what the edge was handed, as a pattern over fake_terminal_edge::summary()
+    const char* locale = nullptr;  // made for the run where the machine lacks it; none: the C locale
     bool alone = false;  // the Windows console: no other process on it, its window closes with the program
 };
 
@@ -209,6 +239,7 @@ const std::vector<PathCase> CASES = {
      0,
      "screen\\[.*@1,1:Row@1,5:one.*@2,1:Press@2,7:any@2,11:key@2,15:to@2,18:close@2,24:this@2,29:window.*\\] "
      "output\\[\\] error\\[\\] given back\\[1\\] waits\\[1\\]",
+     nullptr,
      true},
     {"with other processes on the Windows console: the end as it is",
      Form::records,
@@ -224,6 +255,7 @@ const std::vector<PathCase> CASES = {
      {typed(u'x')},
      0,
      "screen\\[[^P]*\\] output\\[Row one\r\n\\] error\\[\\] given back\\[1\\] waits\\[0\\]",
+     nullptr,
      true},
     {"Ctrl-C at a line, alone on the Windows console: the break's key wait is the last",
      Form::records,
@@ -232,7 +264,45 @@ const std::vector<PathCase> CASES = {
      {typed(u'a'), control(1, 0), typed(u'x')},
      0,
      "screen\\[[^P]*\\*Break\\*[^P]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]",
+     nullptr,
      true},
+    // What was typed ahead goes, and the decoder is left as those bytes would have left it.
+    {"a paste whose start mark came before the drop stays open: its CR and y do not act, the next y does",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\x1b[200~ab"), bytes("\ry\x1b[201~"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
+    {"a piece of an open paste's end mark waits for the rest of the mark: the y after it acts",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\x1b[200~a\x1b[20"), bytes("1~y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
+    {"a LF after a lone CR and a drop is an Enter of its own",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("\r"), bytes("\n")},
+     ENTERED_STATUS,
+     "given back\\[1\\]"},
+    {"a character that a read cut off goes with the drop: the y after it acts",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\xA1"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]",
+     "zh_CN.GB18030"},
+    {"a paste whose start mark came before the drop stays open, redirected Windows input",
+     Form::records,
+     Scenario::dropped,
+     redirected(true, false),
+     {bytes("q\x1b[200~ab"), bytes("\ry\x1b[201~"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
     {"Ctrl-C at the question: a key like any other",
      Form::bytes,
      Scenario::question,
@@ -251,7 +321,7 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a"), bytes("\x03"), bytes("x")},
+     {entry('a', 0x1E), entry('\x03', 0x2E), entry('x', 0x2D)},
      0,
      "screen\\[.*@1,1:Name\\?@1,7:a.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] "
      "given back\\[1\\] waits\\[3\\]"},
@@ -259,7 +329,39 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a"), bytes(BREAK_KEY), bytes("x")},
+     {entry('a', 0x1E), BREAK_ENTRY, entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted by its handler beside its 0000h entry, DOS: one key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), entry('\0', 0, true), entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted by its handler alone, DOS: *Break*, a key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), noted_break(), entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted beside another key's entry, DOS: the break, then that key for the key wait",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), entry('x', 0x2D, true)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[2\\]"},
+    {"a Ctrl-C that DOS took, noted by its handler, DOS: *Break*, a key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), control(1, 0), entry('x', 0x2D)},
      0,
      "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
      "waits\\[3\\]"},
@@ -267,7 +369,7 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a")},
+     {entry('a', 0x1E)},
      0,
      "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
      "waits\\[3\\]"},
@@ -275,14 +377,14 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::question,
      on_terminal(),
-     {bytes("\x03"), bytes(BREAK_KEY), bytes("y")},
+     {entry('\x03', 0x2E), BREAK_ENTRY, entry('y', 0x15)},
      ANSWERED_STATUS,
      "screen\\[[^*]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]"},
     {"the report on the console, DOS: on the screen, then its key wait",
      Form::video,
      Scenario::report_and_key,
      on_terminal(),
-     {bytes("x")},
+     {entry('x', 0x2D)},
      REPORT_STATUS,
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*@5,1:Hit@5,5:any.*\\] output\\[\\] error\\[\\] given "
      "back\\[1\\] waits\\[1\\]"},
@@ -290,9 +392,10 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::report_and_key,
      redirected(false, true),
-     {bytes("x")},
+     {entry('x', 0x2D)},
      REPORT_STATUS,
-     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full in module KESTREL  at address "
+     "2000:0200\r\n\\] error\\[\\] given back\\[1\\] "
      "waits\\[0\\]"},
     {"the report with standard input redirected, DOS: on the screen, no key wait",
      Form::video,
@@ -307,7 +410,8 @@ const std::vector<PathCase> CASES = {
      redirected(true, true),
      {bytes("x")},
      REPORT_STATUS,
-     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full in module KESTREL  at address "
+     "2000:0200\r\n\\] error\\[\\] given back\\[1\\] "
      "waits\\[0\\]"},
 };
 
@@ -318,8 +422,21 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         if (c.form != BUILT_FORM) continue;
         ++run_rows;
         SCOPED_TRACE(c.name);
+        std::string locale_path;
+        if (c.locale != nullptr) {
+            std::string refusal;
+            locale_path = made_locales::locale_directory(c.locale, refusal);
+            if (locale_path.empty()) {
+                ADD_FAILURE() << refusal;
+                continue;
+            }
+        }
         EXPECT_EXIT(
             {
+                if (c.locale != nullptr) {
+                    setenv("LOCPATH", locale_path.c_str(), 1);
+                    setenv("LC_ALL", c.locale, 1);
+                }
                 fake_terminal_edge::use({c.streams, c.inputs, c.alone});
                 run(c.scenario);
             },
