@@ -1,8 +1,9 @@
 # The end-to-end cases of kestrel.exe under wine, each a function run by tests/wine/run. Boards lie on drive
 # D:, so the board `typical` is D:\TYPICAL for the program (names ignore letter case there).
 #
-# The dialogue cases start kestrel.exe through cmd, as a prompt or a batch file does: wine gives a program it
-# starts by itself a console of its own, whose window would close with it (the closing key wait).
+# The dialogue cases start kestrel.exe beside another process on its console, as from a prompt or a batch
+# file (start_beside): wine gives a program it starts by itself a console of its own, whose window would close
+# with it (the closing key wait).
 #
 # Two habits of wine 8's console are worked around here, not in the program: Home and End as tmux sends them
 # (ESC [ 1 ~, ESC [ 4 ~) arrive with no key code, so ESC [ H and ESC [ F are sent instead; and an Esc followed
@@ -216,7 +217,7 @@ case_key_codes() {
     pane=keys$((++pane_count))
     local ops=(line=ready)
     for entry in "${entries[@]}"; do ops+=(key); done
-    start_windows $pane cmd /c "$(windows_path "$build/tests/wine/console_driver.exe")" "${ops[@]}"
+    start_beside $pane "$build/tests/wine/console_driver.exe" "${ops[@]}"
     expect_row $pane 1 ready || return
     row=1
     for entry in "${entries[@]}"; do

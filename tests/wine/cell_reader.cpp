@@ -6,7 +6,8 @@
 // COMMAND_LINE is handed to the system as it is: the program is looked for on the search path (cmd), and
 // cmd's own redirections and quotes stay as written.
 // --alone leaves the console to the program, the only process on it, as in a window of its own, and joins it
-// only for each read (no end.txt then: the console goes with the program).
+// only for each read (no end.txt then: the console goes with the program). Sharing the console, the reader
+// outlives a Ctrl-C or Ctrl-Break that the console raises as an event, as cmd does on Windows.
 #include <windows.h>
 
 #include <string>
@@ -54,6 +55,10 @@ void write_rows(const std::wstring& path, const std::string& rows) {
     MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+BOOL WINAPI outlive_control(DWORD event) {
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
 bool exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -73,7 +78,11 @@ int wmain(int argc, wchar_t** argv) {
                         &process))
         return 126;
     CloseHandle(process.hThread);
-    if (alone) FreeConsole();
+    if (alone) {
+        FreeConsole();
+    } else {
+        SetConsoleCtrlHandler(outlive_control, TRUE);
+    }
     for (int next = 1; WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT;) {
         const std::wstring request = requests + L"\\" + std::to_wstring(next);
         if (!exists(request + L".req")) continue;

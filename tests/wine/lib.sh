@@ -132,12 +132,26 @@ start_windows() {
 # The Windows name of a file on this machine, through drive Z:, the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# kestrel.exe started by cmd, as from a prompt or a batch file: cmd stays on the console, so the window is not
-# the program's own and the run ends without the closing key wait.
+# The arguments as one Windows command line, each in double quotes (none of them ends in a backslash).
+windows_line() {
+  local line='' argument
+  for argument in "$@"; do line+="${line:+ }\"$argument\""; done
+  printf '%s' "$line"
+}
+
+# A Windows program with another process on its console, as from a prompt or a batch file, so that the window
+# is not the program's own and the run ends without the closing key wait: the cell reader, which stays on the
+# console and outlives a Ctrl-C (wine's cmd does not always).
+start_beside() {
+  local name=$1 program=$2
+  shift 2
+  start_cells "$name" shared "$(windows_line "$(windows_path "$program")" "$@")"
+}
+
 start_kestrel() {
   local name=$1
   shift
-  start_windows "$name" cmd /c "$(windows_path "$kestrel_exe")" "$@"
+  start_beside "$name" "$kestrel_exe" "$@"
 }
 
 # A command line run under the cell reader, which reads the console's cells back: `shared`, the reader stays
