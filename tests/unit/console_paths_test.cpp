@@ -5,6 +5,7 @@
 // may speak in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,6 +286,8 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
+                // A terminal of TERM's kind, whatever the tests run in, that is asked no question.
+                setenv("TERM", "vt220", 1);
                 fake_terminal_edge::use({c.streams, c.inputs});
                 run(c.scenario);
             },
