@@ -183,7 +183,8 @@ bool read_key(keys::Key& key, int wait_ms) {
 
 void drop_input() {
     terminal_edge::drop_input();
-    keyboard.decoder.pending.clear();
+    keys::drop_pending(keyboard.decoder);
+    typed_cut_off.clear();
 }
 
 void pause_ms(int ms) {

@@ -106,7 +106,8 @@ bool read_key(keys::Key& key, int wait_ms) {
 void drop_input() {
     terminal_edge::drop_input();
     console_keys.clear();
-    redirected.decoder.pending.clear();
+    mapping = {};  // the second half of a pair that went with the records
+    keys::drop_pending(redirected.decoder);
 }
 
 void pause_ms(int ms) {

@@ -41,8 +41,8 @@ Listing names_in(const std::string& directory);
 
 struct Opened {
     Failure failure;
-    Error weakened_by = Error::none;  // the refusal that made the open settle for a weaker access
-    bool no_file_named = false;       // the name is missing or a directory: another letter case may be
+    int weakened_by = 0;  // the system's number for the refusal that made the open settle for a weaker access
+    bool no_file_named = false;  // the name is missing or a directory: another letter case may be
 };
 
 // Opens the file at `path` for reading and writing, or for writing only, or for reading only, the strongest

@@ -39,8 +39,9 @@ Writable writable = Writable::unknown;
 int open_strongest(const std::string& path, int& weakened_by);
 Writable settle_writable();
 
+// The system's number, for the target core to name.
 Failure failure(int error, Step step) {
-    return {error_for(error, step), step};
+    return {.error = Error::other, .step = step, .code = error};
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ Opened open(const std::string& path) {
     // file with its read-only mark is refused on a write-protected disk too: the mark is what the report
     // names.
     if (weakened_by == EROFS && settle_writable() == Writable::no) weakened_by = EACCES;
-    if (weakened_by != 0) opened.weakened_by = error_for(weakened_by, Step::open);
+    opened.weakened_by = weakened_by;
     opened.no_file_named = error == ENOENT || error == EISDIR;
     return opened;
 }

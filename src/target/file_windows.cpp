@@ -40,8 +40,9 @@ std::optional<std::wstring> wide(const std::string& utf8) {
     return converted;
 }
 
+// The system's number, for the target core to name.
 Failure failure(DWORD error, Step step) {
-    return {error_for(static_cast<int>(error), step), step};
+    return {.error = Error::other, .step = step, .code = static_cast<int>(error)};
 }
 
 OVERLAPPED at(std::int64_t offset) {
@@ -92,8 +93,7 @@ Opened open(const std::string& path) {
         open_handle = CreateFileW(name->c_str(), access, SHARING, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (open_handle != INVALID_HANDLE_VALUE) {
-            if (refusal != ERROR_SUCCESS)
-                opened.weakened_by = error_for(static_cast<int>(refusal), Step::open);
+            opened.weakened_by = static_cast<int>(refusal);
             return opened;
         }
         refusal = GetLastError();

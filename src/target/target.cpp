@@ -77,12 +77,14 @@ Failure open_target(const std::string& path) {
         else if (search == Search::refused)
             opened.failure = {Error::access_denied, Step::open};
     }
-    open_weakened_by = opened.weakened_by;
-    return opened.failure;
+    open_weakened_by =
+        opened.weakened_by != 0 ? error_for(error_table(), opened.weakened_by, Step::open) : Error::none;
+    return named(opened.failure);
 }
 
 // A write's failure, as the disk's refusal where the open settled for less on a write-protected disk.
 Failure write_failure(Failure failure) {
+    failure = named(failure);
     if (failure.step == Step::write) failure.error = write_refusal(failure.error, open_weakened_by);
     return failure;
 }
@@ -120,11 +122,20 @@ short file_exists(const std::string& name) {
     return FALSE_VALUE;
 }
 
+Board look_for_board(const std::string& directory) {
+    Board board;
+    board.path = directory;
+    if (directory.empty() || directory.back() != DIRECTORY_END) board.path += DIRECTORY_END;
+    board.path += BOARD_FILE;
+    board.found = file_exists(board.path);
+    return board;
+}
+
 bool board_unreachable() {
     return last_look_refused;
 }
 
-void read_saver_line(const std::string& path, std::string& line) {
+std::size_t read_saver_line(const std::string& path, std::string& line) {
     end_if_failed(open_target(path), Operation::reading);
     std::size_t count = 0;
     end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
@@ -138,6 +149,7 @@ void read_saver_line(const std::string& path, std::string& line) {
     }
     // A file that ends before the field's end gives zero bytes for what it lacks.
     std::fill(line.begin() + static_cast<std::ptrdiff_t>(count), line.end(), '\0');
+    return count;
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {
@@ -181,11 +193,12 @@ void fatal_error_report(Failure failure, Operation operation) {
 namespace {
 
 void end_if_failed(Failure failure, Operation operation) {
-    if (failed(failure)) fatal_error_report(failure, operation);
+    if (failed(failure)) fatal_error_report(named(failure), operation);
 }
 
 // A full disk is reported with the file already closed.
 void end_if_write_failed(Failure failure) {
+    failure = named(failure);
     if (failure.error == Error::disk_full) file::close();
     end_if_failed(failure, Operation::writing);
 }

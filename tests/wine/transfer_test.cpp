@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "target/file.h"
+#include "target/file_rules.h"
 #include "target/target.h"
 #include "windows_workspace.h"
 
@@ -94,7 +95,8 @@ TEST(Open, ReportsWhatIsMissingAndCreatesNothing) {
         SCOPED_TRACE(c.what);
         Workspace space;
         if (c.board_dir_is_bbs_exe) fs::create_directory(space.target);
-        const target::Failure failure = target::file::open(utf8(space.root) + "\\" + c.asked).failure;
+        const target::Failure failure =
+            target::named(target::file::open(utf8(space.root) + "\\" + c.asked).failure);
         EXPECT_EQ(failure.error, c.error);
         EXPECT_EQ(failure.step, target::Step::open);
         target::file::close();
@@ -117,7 +119,8 @@ TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
     EXPECT_EQ(read_field(space.target), STORED_LINE);
     ASSERT_FALSE(failed(target::file::open(utf8(space.target)).failure));
     std::size_t written = 99;
-    const target::Failure refused = target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written);
+    const target::Failure refused =
+        target::named(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written));
     EXPECT_EQ(refused.error, target::Error::access_denied);
     EXPECT_EQ(refused.step, target::Step::write);
     EXPECT_EQ(written, 0u);
@@ -131,7 +134,7 @@ TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
     const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(target::file::open(utf8(space.target)).failure.error, target::Error::sharing);
+    EXPECT_EQ(target::named(target::file::open(utf8(space.target)).failure).error, target::Error::sharing);
     target::file::close();
     CloseHandle(held);
 }
