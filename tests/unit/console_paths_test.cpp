@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -433,6 +432,8 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         }
         EXPECT_EXIT(
             {
+                // A terminal of TERM's kind, whatever the tests run in, that is asked no question.
+                setenv("TERM", "vt220", 1);
                 if (c.locale != nullptr) {
                     setenv("LOCPATH", locale_path.c_str(), 1);
                     setenv("LC_ALL", c.locale, 1);
