@@ -5,6 +5,7 @@
 #include "console/encoding.h"
 #include "console/screen_text.h"
 #include "console/system_characters.h"
+#include "console/terminal.h"
 #include "console/terminal_edge.h"
 
 namespace kestrel::transcript_terminal {
@@ -31,7 +32,7 @@ void finish(const screen::Screen& s, bool output_terminal, std::string_view row_
     // keep a signal from ending the run.
     if (!output_terminal) {
         const encoding::Conversion& conversion = encoding::system_conversion();
-        terminal_edge::write_output(
+        terminal::write_output(
             screen_text::plain_rows(s, conversion.shown, row_end, kept_forms(s, conversion)));
     }
     terminal_edge::give_back();
