@@ -4,7 +4,6 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace kestrel::options {
 
@@ -27,9 +26,5 @@ struct Request {
 
 // The arguments after the program's name.
 Request parse(std::span<const std::string> arguments);
-
-// An argument as a line on standard error names it: a control byte as \xHH, so that the line stays one line
-// and sends the terminal nothing but text.
-std::string printable(std::string_view text);
 
 }  // namespace kestrel::options

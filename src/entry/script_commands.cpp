@@ -4,10 +4,10 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/system_text.h"
-#include "entry/options.h"
 #include "fitting/fit_saver_line.h"
 #include "main/main_sequence.h"
 #include "target/target.h"
+#include "text/printable.h"
 
 namespace kestrel::script_commands {
 
@@ -29,7 +29,7 @@ void take_board(const std::string& directory) {
     install_dir = directory;
     if (check_install_dir() == target::TRUE_VALUE || target::board_unreachable()) return;
     std::string line = "kestrel: no BBS.EXE in ";
-    line += options::printable(directory);
+    line += text::printable(directory);
     console::write_error_line(line);
     console::end_program(NO_BOARD_STATUS);
 }
