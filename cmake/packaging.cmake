@@ -6,13 +6,20 @@ include(GNUInstallDirs)
 
 set(KESTREL_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/man/kestrel.1)
 set(KESTREL_MANUAL_DIR ${CMAKE_INSTALL_MANDIR}/man1)
+# The modes Debian ships, whatever the modes of the checkout and the umask of the build.
+set(KESTREL_FILE_MODE OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(KESTREL_PROGRAM_MODE ${KESTREL_FILE_MODE} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 
-install(TARGETS kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(FILES ${KESTREL_MANUAL_PAGE} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual)
+install(TARGETS kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program
+        PERMISSIONS ${KESTREL_PROGRAM_MODE})
+install(FILES ${KESTREL_MANUAL_PAGE} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual
+        PERMISSIONS ${KESTREL_FILE_MODE})
 # The licence's terms in Debian's machine-readable form, and the completion where bash-completion looks.
-install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT copyright
+        PERMISSIONS ${KESTREL_FILE_MODE})
 install(FILES ${PROJECT_SOURCE_DIR}/completion/kestrel
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT completion)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT completion
+        PERMISSIONS ${KESTREL_FILE_MODE})
 
 # The package's compressed copies: gzip -9n, so the same text always gives the same bytes (no name, no time).
 find_program(KESTREL_GZIP gzip REQUIRED)
@@ -29,16 +36,19 @@ function(kestrel_compressed source output target)
 endfunction()
 set(KESTREL_MANUAL_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/kestrel.1.gz)
 kestrel_compressed(${KESTREL_MANUAL_PAGE} ${KESTREL_MANUAL_GZ} kestrel_manual_gz)
-install(FILES ${KESTREL_MANUAL_GZ} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual_gz EXCLUDE_FROM_ALL)
+install(FILES ${KESTREL_MANUAL_GZ} DESTINATION ${KESTREL_MANUAL_DIR} COMPONENT manual_gz EXCLUDE_FROM_ALL
+        PERMISSIONS ${KESTREL_FILE_MODE})
 # A native package's changelog, its first entry this release.
 set(KESTREL_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
 kestrel_compressed(${PROJECT_SOURCE_DIR}/debian/changelog ${KESTREL_CHANGELOG_GZ} kestrel_changelog_gz)
-install(FILES ${KESTREL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog_gz EXCLUDE_FROM_ALL)
+install(FILES ${KESTREL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog_gz EXCLUDE_FROM_ALL
+        PERMISSIONS ${KESTREL_FILE_MODE})
 
 # KESTREL.COM, for a sysop to copy onto a DOS drive, when the build-dos tree has made it (scripts/build-dos):
 # the same file in the package of every architecture.
 if(KESTREL_DOS_BUILD)
-  install(FILES ${KESTREL_DOS_BUILD}/KESTREL.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrel COMPONENT dos)
+  install(FILES ${KESTREL_DOS_BUILD}/KESTREL.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrel COMPONENT dos
+          PERMISSIONS ${KESTREL_FILE_MODE})
 endif()
 
 set(KESTREL_PACKAGE_MAINTAINER "KESTREL developers <kestrel@example.org>"
@@ -76,6 +86,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The same files give the same package: the compression named, not left to the CMake release's default;
+# the entries' times are SOURCE_DATE_EPOCH's when it is set (scripts/release sets it).
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 # The package holds the program, the compressed page (not the plain one that `cmake --install` puts), the
 # copyright file, the compressed changelog and the completion: a component not named here stays out.

@@ -1,12 +1,13 @@
 // The console's terminal where the platform speaks in bytes (POSIX): frames rendered as control sequences for
 // the edge to write, keys decoded from the bytes the edge's waits bring with the time they came, and the
 // screen's rows as text for a standard output that is no terminal. All of it is the core's; the edge
-// (console/terminal_edge.h) only moves the bytes and keeps the terminal's mode.
+// (console/terminal_edge_bytes.h) only moves the bytes and keeps the terminal's mode.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/byte_keys.h"
 #include "console/cp437.h"
@@ -14,15 +15,15 @@
 #include "console/renderer.h"
 #include "console/term_variable.h"
 #include "console/terminal.h"
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_bytes.h"
 #include "console/transcript_terminal.h"
 
 namespace kestrel::terminal {
 
 namespace {
 
-using transcript_terminal::finished;
-using transcript_terminal::streams;
+terminal_edge::Streams streams;  // as the start found them
+bool finished = false;           // the terminal is given back: nothing more is drawn
 
 // What the terminal shows, so that a frame sends only what changed.
 renderer::Terminal shown;
@@ -140,14 +141,20 @@ bool read_key(keys::Key& key, int wait_ms) {
     return true;
 }
 
-}  // namespace kestrel::terminal
-
-namespace kestrel::transcript_terminal {
-
-const std::string_view ROW_END = "\n";
-
-void clear_decoded() {
-    terminal::keyboard.decoder.pending.clear();
+void drop_input() {
+    terminal_edge::drop_input();
+    keys::drop_pending(keyboard.decoder);
+    typed_cut_off.clear();
 }
 
-}  // namespace kestrel::transcript_terminal
+void pause_ms(int ms) {
+    terminal_edge::pause(ms);
+}
+
+// Text rows as this system's text files have them: LF at each end.
+void finish(const screen::Screen& s) {
+    if (std::exchange(finished, true)) return;
+    transcript_terminal::finish(s, streams.output_terminal, "\n");
+}
+
+}  // namespace kestrel::terminal

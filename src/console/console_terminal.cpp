@@ -1,7 +1,7 @@
 // The console's terminal where the platform is a console of cells and key records (Windows): each frame's
 // runs handed over as UTF-16 glyphs, the records that a wait brought mapped to PC keys with the paste rule,
 // the control handler's Ctrl-C and Ctrl-Break taken as keys, and a redirected standard input decoded as a
-// terminal's bytes. The edge (console/terminal_edge.h) only moves them.
+// terminal's bytes. The edge (console/terminal_edge_records.h) only moves them.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -15,15 +15,15 @@
 #include "console/key_records.h"
 #include "console/record_paste.h"
 #include "console/terminal.h"
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_records.h"
 #include "console/transcript_terminal.h"
 
 namespace kestrel::terminal {
 
 namespace {
 
-using transcript_terminal::finished;
-using transcript_terminal::streams;
+terminal_edge::Streams streams;  // as the start found them
+bool finished = false;           // the terminal is given back: nothing more is drawn
 
 bool repaint = false;  // a resize was seen and the console has not been told yet
 
@@ -103,16 +103,21 @@ bool read_key(keys::Key& key, int wait_ms) {
     return byte_keys::read_key(redirected, key, wait_ms, terminal_edge::now_ms, wait_for_bytes);
 }
 
-}  // namespace kestrel::terminal
-
-namespace kestrel::transcript_terminal {
-
-// Text rows as a Windows text file has them: CR LF at each end.
-const std::string_view ROW_END = "\r\n";
-
-void clear_decoded() {
-    terminal::console_keys.clear();
-    terminal::redirected.decoder.pending.clear();
+void drop_input() {
+    terminal_edge::drop_input();
+    console_keys.clear();
+    mapping = {};  // the second half of a pair that went with the records
+    keys::drop_pending(redirected.decoder);
 }
 
-}  // namespace kestrel::transcript_terminal
+void pause_ms(int ms) {
+    terminal_edge::pause(ms);
+}
+
+// Text rows as a Windows text file has them: CR LF at each end.
+void finish(const screen::Screen& s) {
+    if (std::exchange(finished, true)) return;
+    transcript_terminal::finish(s, streams.output_terminal, "\r\n");
+}
+
+}  // namespace kestrel::terminal

@@ -122,6 +122,13 @@ bool waits_for_more(const Decoder& decoder) {
     return !decoder.pending.empty() && front(decoder, decoder.pending).length == 0;
 }
 
+void drop_pending(Decoder& decoder) {
+    while (take_key(decoder, 0)) {
+    }
+    if (!decoder.in_paste || !PASTE_END.starts_with(decoder.pending)) decoder.pending.clear();
+    decoder.after_cr = false;
+}
+
 void end_unfinished_paste(Decoder& decoder) {
     decoder.in_paste = false;
     if (PASTE_END.starts_with(decoder.pending)) decoder.pending.clear();

@@ -99,6 +99,12 @@ std::optional<Key> take_key(Decoder& decoder, int quiet_ms);
 // The pending bytes begin a sequence that more bytes may finish.
 bool waits_for_more(const Decoder& decoder);
 
+// Drops the keys that the pending bytes hold, as a drop of typed-ahead input does, and leaves the decoder as
+// those bytes would have: a paste whose start mark came stays open, so the rest of it stays pasted text, and
+// one whose end mark came is over; a piece of an open paste's end mark waits for the rest of the mark; a key
+// that the bytes cut off goes with them; and a LF after the drop is a line end of its own.
+void drop_pending(Decoder& decoder);
+
 // A paste whose end mark never came is over: the keys after it are typed again, and a piece of the end mark
 // that a cut link left is dropped.
 void end_unfinished_paste(Decoder& decoder);

@@ -1,6 +1,7 @@
 // The terminal as the console uses it: taken and given back, the frames the console presents shown, keys read
-// and waited for. One core file per form of the platform's edge realises it over that edge
-// (console/terminal_edge.h): byte_terminal.cpp, console_terminal.cpp or video_terminal.cpp.
+// and waited for. One core file per form of the platform's edge realises it over that form's edge header
+// (console/terminal_edge_bytes.h, _records.h, _video.h): byte_terminal.cpp, console_terminal.cpp or
+// video_terminal.cpp.
 #pragma once
 
 #include "console/keys.h"

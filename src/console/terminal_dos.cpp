@@ -1,9 +1,10 @@
 // The DOS terminal edge: each frame's runs written straight into video memory with the screen's usual
-// attribute, the cursor placed and shaped through the video BIOS, the bell rung by the BIOS (DOS's standard
-// output may be a file). Keys from the console come from the keyboard BIOS as the PC gives them (a byte, or 0
-// and the scan code), handed to the core in that form; a redirected standard input is read through DOS, byte
-// by byte in the same forms. While it waits for a key the program gives its time slice back to a multitasker
-// or to DOSBox.
+// attribute, the cursor placed and shaped through the video BIOS, the bell rung on the speaker itself as the
+// BIOS rings it (DOS's standard output may be a file, and the video BIOS's own bell is a teletype write,
+// which DOSBox-X lets blank the cell under the cursor). Keys from the console come from the keyboard BIOS as
+// the PC gives them (a byte, or 0 and the scan code), handed to the core in that form; a redirected standard
+// input is read through DOS, byte by byte in the same forms. While it waits for a key the program gives its
+// time slice back to a multitasker or to DOSBox.
 //
 // Ctrl-C and Ctrl-Break are keys of the dialogue, and DOS must never see them: it would write "^C", end the
 // program, or leave a key for its prompt. So for the run DOS's own Ctrl-C checking is off, the console
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_video.h"
 #include "dos_runtime/dos.h"
 
 extern "C" {
@@ -99,6 +100,26 @@ void place_cursor(int row, int col) {
 void write_cell(int row, int col, unsigned char byte) {
     const auto cell = static_cast<std::uint16_t>((row - 1) * size.cols + (col - 1));
     dos::set_far_word(video_segment, static_cast<std::uint16_t>(page_start + cell * 2), ATTRIBUTE | byte);
+}
+
+// The speaker's tone comes from the timer's channel 2 (ports 42h and 43h), let through by bits 0 and 1 of the
+// system port 61h.
+constexpr std::uint16_t TIMER_CHANNEL_2 = 0x42;
+constexpr std::uint16_t TIMER_COMMAND = 0x43;
+constexpr std::uint16_t SYSTEM_PORT = 0x61;
+constexpr std::uint8_t SPEAKER_ON = 0x03;
+constexpr std::uint8_t CHANNEL_2_SQUARE_WAVE = 0xB6;  // channel 2, low byte then high byte, mode 3
+constexpr std::uint16_t BELL_DIVISOR = 1331;          // of the timer's 1,193,182 Hz: 896 Hz, the BIOS's tone
+constexpr int BELL_TICKS = 9;                         // the BIOS's 31/64 of a second
+
+void out_byte(std::uint16_t port, std::uint8_t value) {
+    asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
+}
+
+std::uint8_t in_byte(std::uint16_t port) {
+    std::uint8_t value;
+    asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port));
+    return value;
 }
 
 // Gives the time slice back: to Windows, OS/2 or DOSBox-X through INT 2Fh AX=1680h, and to DOS's idle
@@ -220,6 +241,20 @@ void restore() {
     bios_cursor(0x01, shape_at_start, 0);
 }
 
+// One bell: the tone on for its length, counted on the BIOS clock while the time slice is given back, then
+// the system port as it was. Interrupts wait while the timer takes its two bytes.
+void ring_bell() {
+    asm volatile("pushf\n\tcli" : : : "memory");
+    out_byte(TIMER_COMMAND, CHANNEL_2_SQUARE_WAVE);
+    out_byte(TIMER_CHANNEL_2, BELL_DIVISOR & 0xFF);
+    out_byte(TIMER_CHANNEL_2, BELL_DIVISOR >> 8);
+    asm volatile("popf" : : : "memory", "cc");
+    const std::uint8_t system_port = in_byte(SYSTEM_PORT);
+    out_byte(SYSTEM_PORT, system_port | SPEAKER_ON);
+    pause_ticks(BELL_TICKS);
+    out_byte(SYSTEM_PORT, system_port);
+}
+
 }  // namespace
 
 Streams find() {
@@ -287,10 +322,8 @@ void write_video(const presentation::Frame& frame) {
         for (const char byte : run.cells)
             write_cell(run.row, col++, static_cast<unsigned char>(byte));
     }
-    for (int bell = 0; bell < frame.bells; ++bell) {
-        dos::Registers r{.ax = ah(0x0E, 7), .bx = static_cast<std::uint16_t>(page << 8)};
-        dos::int10(r);
-    }
+    for (int bell = 0; bell < frame.bells; ++bell)
+        ring_bell();
     place_cursor(frame.cursor_row, frame.cursor_col);
     const std::uint16_t shape = frame.cursor_shape == presentation::CursorShape::block ? block : underline;
     bios_cursor(0x01, frame.cursor_visible ? shape : HIDDEN_CURSOR, 0);

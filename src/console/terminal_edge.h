@@ -1,22 +1,17 @@
-// What a platform's terminal edge offers the console core: the system's side alone. It takes the terminal or
-// console and gives it back (on every way out), writes what the core hands it, waits up to a time for input
-// and says what came, and tells the time. It knows nothing of keys, frames' making or glyphs' choice; it
-// includes this header and the plain data it carries only, and calls nothing of the core.
+// What every platform's terminal edge offers the console core: the system's side alone. It takes the terminal
+// or console and gives it back (on every way out), and writes the program's own output. It knows nothing of
+// keys, frames' making or glyphs' choice; it includes its form's header and the plain data it carries only,
+// and calls nothing of the core.
 //
-// The form of the writes and of the input is the platform's: a POSIX terminal takes bytes that the core
-// rendered and sends bytes; the Windows console takes runs of UTF-16 glyphs at their places and sends key
-// records (bytes where standard input is redirected); DOS's video memory takes the frame's code page 437
-// cells as they are, and its keyboard BIOS sends PC keys. Each platform's edge defines the functions of its
-// form, and the core file of that form (byte_terminal.cpp, console_terminal.cpp, video_terminal.cpp) is the
-// one that calls them.
+// The form of the writes, of the input and of the clock is the platform's, each in a header of its own that
+// includes this one: bytes for a POSIX terminal (terminal_edge_bytes.h), the Windows console's cells and key
+// records (terminal_edge_records.h), DOS's video memory and keyboard BIOS (terminal_edge_video.h). The core
+// file of that form (byte_terminal.cpp, console_terminal.cpp, video_terminal.cpp) is the one that calls them.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "console/presentation.h"
 #include "console/terminal_edge_data.h"
 
 namespace kestrel::terminal_edge {
@@ -28,39 +23,8 @@ Streams find();
 // Raw input, the dialogue's modes set, the restore registered for every way out.
 void take(const Modes& modes);
 
-// A POSIX terminal: writes what the core rendered to the screen's terminal. `cursor_shown` and `shaped`: the
-// cursor stands so once the bytes are out, and a frame has changed its shape; the way out on a signal
-// restores accordingly.
-void write_screen(std::string_view bytes, bool cursor_shown, bool shaped);
-
-// The Windows console: the frame's runs, each as `glyphs` (one UTF-16 unit a cell, in the order of the runs),
-// written at their places, the bells rung and the cursor placed, shown or hidden, and shaped.
-void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs);
-
-// Waits up to `wait_ms` (< 0 without limit, 0 not at all) for input, a resize, a continue after a stop or a
-// control event.
-Input wait(int wait_ms);
-
-// DOS: the frame written into video memory.
-void write_video(const presentation::Frame& frame);
-
-// DOS: waits up to `ticks` of the BIOS clock (< 0 without limit) for one key, its bytes as the BIOS gives it
-// (a character, or 0 and a scan code; Ctrl-Break 0 and 0); none when the wait ran out.
-Input wait_ticks(int ticks);
-
-// Milliseconds on a monotonic clock.
-std::int64_t now_ms();
-
-// Drops every byte or record waiting on standard input.
+// Drops every byte, record or key waiting on standard input.
 void drop_input();
-
-// A POSIX terminal: stops the whole job, as the terminal itself would on Ctrl-Z if it were not a key.
-void stop_job();
-
-// Sleeps for `ms` milliseconds.
-void pause(int ms);
-// DOS: sleeps for `ticks` of the BIOS clock, giving the time slice back.
-void pause_ticks(int ticks);
 
 // Puts the terminal back as it was. Safe to call more than once; only the first call acts.
 void give_back();

@@ -7,33 +7,44 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/time.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_bytes.h"
 
 namespace kestrel::terminal_edge {
 
 namespace {
 
-// Kept blocked but while waiting for input, so that a resize, a stop and a continue are seen exactly at the
-// wait, which then ends to draw the screen anew.
-constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// Kept blocked but while waiting for input, so that a resize and a continue are seen exactly at the wait,
+// which then ends to draw the screen anew.
+constexpr int SIGNALS_OF_THE_WAIT[] = {SIGWINCH, SIGCONT};
 
-// The signals that end the program, each after the terminal is given back. Never held while the terminal
-// changes hands, which may wait on a terminal that takes no output (a stalled link): they end the program
-// whatever it waits on.
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that do not end the program by default (they stop it, continue it or are ignored), those no
+// handler can take, and those it meets otherwise: a closed pipe and a file-size limit fail the write instead.
+// Every other signal ends the program, after the terminal is given back.
+constexpr int NOT_ENDING_SIGNALS[] = {SIGKILL, SIGSTOP, SIGTSTP,  SIGTTIN, SIGTTOU, SIGCONT,
+                                      SIGCHLD, SIGURG,  SIGWINCH, SIGPIPE, SIGXFSZ};
 
-// How long the restore on a signal's way out may take before it is given up.
-constexpr suseconds_t RESTORE_BOUND_US = 500000;
+// The signals that end the program and were not ignored at the start. Never held while the terminal changes
+// hands, which may wait on a terminal that takes no output (a stalled link): they end the program whatever
+// it waits on.
+sigset_t ending_signals;
+
+// How long the restore on a signal's way out may take before it is given up, on a timer of its own whose
+// signal is the last real-time one: an outside SIGALRM is then one more ending signal.
+constexpr long RESTORE_BOUND_NS = 500000000;
+timer_t restore_timer{};
+bool restore_timer_made = false;
 
 bool input_tty = false;
 bool output_tty = false;
@@ -55,9 +66,14 @@ volatile sig_atomic_t given_back = 1;
 volatile sig_atomic_t ending_signal = 0;  // the signal whose handler is giving the terminal back
 volatile sig_atomic_t finished = 0;
 volatile sig_atomic_t resized = 0;
-// A stop signal came (its number) or a continue: noted by the handlers, acted on by the waiting code.
-volatile sig_atomic_t stop_signal = 0;
+// A continue came: noted by its handler, acted on by the waiting code.
 volatile sig_atomic_t continue_signal = 0;
+// SIGTSTP, under job control, is never caught: it stays blocked with its default action, waiting as the
+// system keeps it, and the wait sees it waiting through this descriptor (which reads nothing of it). A
+// continue that comes after it, at any moment until the stop is taken, discards it as the system discards
+// any stop that a continue follows; a stop that was caught would have to be raised anew, and that discards
+// a continue that waits.
+int stop_fd = -1;
 bool continued = false;  // the program went on after a stop and took the terminal back
 
 // The bytes that set and clear the dialogue's modes, and the cursor's state as the last write left it, where
@@ -103,8 +119,8 @@ sigset_t held_signals() {
     sigfillset(&held);
     sigdelset(&held, SIGTTIN);
     sigdelset(&held, SIGTTOU);
-    for (const int signal_number : ENDING_SIGNALS)
-        sigdelset(&held, signal_number);
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number)
+        if (sigismember(&ending_signals, signal_number) == 1) sigdelset(&held, signal_number);
     return held;
 }
 
@@ -176,8 +192,10 @@ void change_mask(int how, int signal_number) {
 }
 
 // The restore on a signal's way out did not get out in time (nobody reads the terminal): given up, the mode
-// already back, and the signal ends the program the way it would have.
+// already back, and the signal ends the program the way it would have (the timer's own signal too, which
+// this handler stands in for while the restore runs).
 void on_restore_timeout(int) {
+    signal(ending_signal, SIG_DFL);
     raise(ending_signal);
     change_mask(SIG_UNBLOCK, ending_signal);
 }
@@ -185,13 +203,15 @@ void on_restore_timeout(int) {
 void on_fatal_signal(int signal_number) {
     // The restore has a bound: a timer whose signal alone may come while this handler runs.
     ending_signal = signal_number;
-    struct sigaction timeout {};
-    timeout.sa_handler = on_restore_timeout;
-    sigfillset(&timeout.sa_mask);
-    sigaction(SIGALRM, &timeout, nullptr);
-    const itimerval bound{{0, 0}, {0, RESTORE_BOUND_US}};
-    setitimer(ITIMER_REAL, &bound, nullptr);
-    change_mask(SIG_UNBLOCK, SIGALRM);
+    if (restore_timer_made) {
+        struct sigaction timeout {};
+        timeout.sa_handler = on_restore_timeout;
+        sigfillset(&timeout.sa_mask);
+        sigaction(SIGRTMAX, &timeout, nullptr);
+        const itimerspec bound{{0, 0}, {0, RESTORE_BOUND_NS}};
+        timer_settime(restore_timer, 0, &bound, nullptr);
+        change_mask(SIG_UNBLOCK, SIGRTMAX);
+    }
     give_back(true);
     // The handler was reset on entry; once it returns, the signal ends the program the way it would have.
     raise(signal_number);
@@ -201,30 +221,24 @@ void on_resize(int) {
     resized = 1;
 }
 
-void on_stop(int signal_number) {
-    stop_signal = signal_number;
-}
-
 void on_continue(int) {
     continue_signal = 1;
 }
 
-// The terminal given back, then the program stopped the way the signal would have stopped it; the terminal
-// is taken back once it goes on (in an orphaned process group the system does not stop it at all).
-void stop_for(int signal_number) {
+// The stop that waits taken, the terminal given back first, the way the signal would have stopped the
+// program; the terminal is taken back once it goes on (in an orphaned process group the system does not stop
+// it at all).
+void take_stop() {
+    sigset_t waiting;
+    sigpending(&waiting);
+    if (sigismember(&waiting, SIGTSTP) != 1) return;  // a continue has discarded it
     {
         const Held held;
         give_back(false);
     }
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal_number, &action, nullptr);
-    change_mask(SIG_UNBLOCK, signal_number);
-    raise(signal_number);
-    change_mask(SIG_BLOCK, signal_number);
-    action.sa_handler = on_stop;
-    action.sa_mask = held_signals();
-    sigaction(signal_number, &action, nullptr);
+    // Stops here, unless a continue has discarded the stop meanwhile.
+    change_mask(SIG_UNBLOCK, SIGTSTP);
+    change_mask(SIG_BLOCK, SIGTSTP);
     // The continue that ended this stop is noted here, so that the next wait does not take it for another.
     change_mask(SIG_UNBLOCK, SIGCONT);
     change_mask(SIG_BLOCK, SIGCONT);
@@ -233,13 +247,9 @@ void stop_for(int signal_number) {
     take_back();
 }
 
-// The stop and the continue that the handlers noted during the wait, acted on after it.
-void act_on_job_signals() {
-    if (stop_signal != 0) {
-        const int signal_number = stop_signal;
-        stop_signal = 0;
-        stop_for(signal_number);
-    }
+// The stop that waits and the continue that the handler noted during the wait, acted on after it.
+void act_on_job_signals(bool stop_waits) {
+    if (stop_waits) take_stop();
     if (continue_signal == 0) return;
     continue_signal = 0;
     const Held held;
@@ -252,22 +262,34 @@ void act_on_job_signals() {
     }
 }
 
-void install_signal_handlers() {
+// Every signal whose default is to end the program, as no call tells a signal's default: all but those that
+// do not end it, the C library's own real-time signals (refused), and a signal ignored at the start
+// (nohup's SIGHUP, a background job's SIGINT), which stays ignored.
+void install_ending_handlers() {
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     fatal.sa_flags = SA_RESETHAND;
     sigfillset(&fatal.sa_mask);  // no second signal while the terminal is given back
-    for (const int signal_number : ENDING_SIGNALS)
-        sigaction(signal_number, &fatal, nullptr);
+    sigemptyset(&ending_signals);
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        if (std::ranges::find(NOT_ENDING_SIGNALS, signal_number) != std::end(NOT_ENDING_SIGNALS)) continue;
+        struct sigaction found {};
+        if (sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
+        if (sigaction(signal_number, &fatal, nullptr) == 0) sigaddset(&ending_signals, signal_number);
+    }
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGRTMAX;
+    restore_timer_made = timer_create(CLOCK_MONOTONIC, &expiry, &restore_timer) == 0;
+}
+
+void install_signal_handlers() {
+    install_ending_handlers();
     // A closed standard output ends only what is shown, not the program with the terminal still raw.
     signal(SIGPIPE, SIG_IGN);
-    struct sigaction stop {};
-    stop.sa_handler = on_stop;
-    stop.sa_flags = 0;
-    stop.sa_mask = held_signals();
-    if (job_control) sigaction(SIGTSTP, &stop, nullptr);
-    struct sigaction go_on = stop;
+    struct sigaction go_on {};
     go_on.sa_handler = on_continue;
+    go_on.sa_mask = held_signals();
     sigaction(SIGCONT, &go_on, nullptr);
     struct sigaction resize {};
     resize.sa_handler = on_resize;
@@ -277,7 +299,14 @@ void install_signal_handlers() {
     sigemptyset(&blocked);
     for (const int signal_number : SIGNALS_OF_THE_WAIT)
         sigaddset(&blocked, signal_number);
+    sigaddset(&blocked, SIGTSTP);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    if (job_control) {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        stop_fd = signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
+    }
 }
 
 void enter_raw_mode() {
@@ -378,7 +407,6 @@ void write_screen(std::string_view bytes, bool shown_after, bool shaped) {
 }
 
 Input wait(int wait_ms) {
-    pollfd standard_input{STDIN_FILENO, POLLIN, 0};
     timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
     sigset_t during_wait;
     sigprocmask(SIG_SETMASK, nullptr, &during_wait);
@@ -388,10 +416,10 @@ Input wait(int wait_ms) {
     // continue that brings it to the foreground takes the terminal back. Where nothing can stop it, the wait
     // is only for a signal.
     if (!in_foreground()) kill(0, SIGTTIN);
-    const bool foreground = in_foreground();
-    const int ready =
-        ppoll(&standard_input, foreground ? 1 : 0, wait_ms < 0 ? nullptr : &timeout, &during_wait);
-    act_on_job_signals();
+    // A descriptor of -1 is left out of the wait.
+    pollfd watched[] = {{in_foreground() ? STDIN_FILENO : -1, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    const int ready = ppoll(watched, 2, wait_ms < 0 ? nullptr : &timeout, &during_wait);
+    act_on_job_signals(ready > 0 && watched[1].revents != 0);
     Input input;
     if (resized) {
         resized = 0;
@@ -403,7 +431,7 @@ Input wait(int wait_ms) {
         input.continued = true;
         cursor_shown = 1;  // given back shown
     }
-    if (ready <= 0) return input;
+    if (ready <= 0 || watched[0].revents == 0) return input;
     char bytes[256];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {

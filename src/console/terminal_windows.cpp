@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_records.h"
 
 namespace kestrel::terminal_edge {
 

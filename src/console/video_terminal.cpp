@@ -1,12 +1,12 @@
 // The console's terminal where the platform is a PC's text screen and keyboard (DOS): each frame handed to
 // the edge for video memory as it is, keys taken in the form the keyboard BIOS gives them, and the waits
-// counted in the BIOS clock's ticks. The edge (console/terminal_edge.h) only moves them.
+// counted in the BIOS clock's ticks. The edge (console/terminal_edge_video.h) only moves them.
 #include <string>
 #include <utility>
 
 #include "console/bios_ticks.h"
 #include "console/terminal.h"
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_video.h"
 
 namespace kestrel::terminal {
 

@@ -21,7 +21,6 @@ TailSplit split_command_tail(std::string_view tail) {
         split.install_dir = tail;
         return split;
     }
-    split.space_pos = static_cast<int>(space + 1);
     split.install_dir = tail.substr(0, space);
     split.message = tail.substr(space + 1);
     return split;

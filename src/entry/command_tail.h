@@ -14,10 +14,11 @@ std::string read_command_tail(std::string_view raw);
 // "?" or "/?" as the whole tail.
 bool is_help_request(std::string_view tail);
 
+// At the tail's first space: the directory before it, the message everything after it, further spaces
+// included. Without a space the whole tail is the directory.
 struct TailSplit {
-    int space_pos = 0;        // the first space, counted from 1; 0 when there is none
-    std::string install_dir;  // before it
-    std::string message;      // everything after it, further spaces included
+    std::string install_dir;
+    std::string message;
 };
 
 TailSplit split_command_tail(std::string_view tail);

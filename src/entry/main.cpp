@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             script_commands::show_command(request.directory);
         case options::Mode::set:
             refusal::refuse_unstorable_message(request.message);
-            script_commands::set_command(request.directory, request.message);
+            script_commands::set_command(request.directory, request.message, request.force);
         case options::Mode::dialogue:
         case options::Mode::help_screen:
             break;

@@ -48,6 +48,7 @@ std::string joined_words(std::span<const std::string> words) {
 // The operands as the mode wants them: the dialogue takes what it is given, --show exactly a directory,
 // --set a directory and at least one word.
 Request with_operands(Request request, std::span<const std::string> operands) {
+    if (request.force && request.mode != Mode::set) return usage_error("--force goes only with --set");
     const bool show = request.mode == Mode::show;
     const bool set = request.mode == Mode::set;
     if ((show || set) && (operands.empty() || operands[0].empty()))
@@ -87,12 +88,17 @@ Request parse(std::span<const std::string> arguments) {
             return usage_error("invalid option -- " + quoted(argument.substr(1, 1)));
         }
         const std::string_view name = argument.substr(0, argument.find('='));
-        const bool known = name == "--help" || name == "--version" || name == "--show" || name == "--set";
+        const bool known = name == "--help" || name == "--version" || name == "--show" || name == "--set" ||
+                           name == "--force";
         if (!known) return usage_error("unrecognized option " + quoted(argument));
         if (name.size() != argument.size())
             return usage_error("option " + quoted(name) + " takes no argument");
         if (name == "--help") return only(Mode::usage);
         if (name == "--version") return only(Mode::version);
+        if (name == "--force") {
+            request.force = true;
+            continue;
+        }
         if (!take_mode(request, name == "--show" ? Mode::show : Mode::set))
             return usage_error("--show and --set exclude each other");
     }

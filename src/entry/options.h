@@ -13,7 +13,7 @@ enum class Mode {
     usage,        // -h, --help
     version,      // -V, --version
     show,         // --show DIR
-    set,          // --set DIR MESSAGE...
+    set,          // --set DIR MESSAGE..., with --force also over a field that holds no saver line
     usage_error,
 };
 
@@ -22,6 +22,7 @@ struct Request {
     std::string directory;  // the first operand, whole; empty when none was given
     std::string message;    // the further operands joined by single spaces, each word's own spaces kept
     std::string error;      // for usage_error: one line that names what is wrong
+    bool force = false;     // --force, only with --set
 };
 
 // The arguments after the program's name.

@@ -11,7 +11,9 @@ namespace kestrel::script_commands {
 [[noreturn]] void show_command(const std::string& directory);
 
 // The message (already passed by the refusal) written as a line typed at the prompt would be: fitted, its
-// letter case kept, flushed to the disk as the dialogue's Y does; status 0.
-[[noreturn]] void set_command(const std::string& directory, const std::string& message);
+// letter case kept, flushed to the disk as the dialogue's Y does; status 0. Only over a saver line: where
+// the file ends before the field's end, or (unless `force`) the field holds a byte that the program never
+// writes there, nothing is written, one line on standard error says why, status 1.
+[[noreturn]] void set_command(const std::string& directory, const std::string& message, bool force);
 
 }  // namespace kestrel::script_commands

@@ -19,4 +19,8 @@ std::string fit_saver_line(std::string_view text) {
     return line;
 }
 
+std::string candidate_line(std::string_view answer, std::string_view stored_line) {
+    return fit_saver_line(answer.empty() ? stored_line : answer);
+}
+
 }  // namespace kestrel::fitting

@@ -31,9 +31,7 @@ void enter_new_line() {
 }
 
 void ask_new_line() {
-    new_line = console::read_line("New saver line? ");
-    if (new_line.empty()) new_line = main_sequence::stored_line;
-    new_line = fit_saver_line(new_line);
+    new_line = candidate_line(console::read_line("New saver line? "), main_sequence::stored_line);
     show_new_line();
 }
 

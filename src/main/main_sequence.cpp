@@ -7,19 +7,25 @@
 #include "console/system_text.h"
 #include "fitting/fitting.h"
 #include "main/directory_prompt.h"
+#include "run/run_values.h"
 #include "target/target.h"
 #include "text/letter_case.h"
 
 namespace kestrel::main_sequence {
 
-std::string install_dir;
-std::string new_line;
-std::string target_path;
-std::string stored_line;
+std::string install_dir;  // the directory that holds BBS.EXE, ending in target::DIRECTORY_END
 short tail_found = 0;
 short prompt_found = 0;
 
 namespace {
+
+// install_dir ended in one target::DIRECTORY_END, target_path the name of BBS.EXE in it; whether it is there.
+short check_install_dir() {
+    const target::Board board = target::look_for_board(install_dir);
+    target_path = board.path;
+    install_dir.assign(target_path, 0, target_path.size() - target::BOARD_FILE.size());
+    return board.found;
+}
 
 void take_command_line(const std::string& directory, const std::string& message) {
     // The message is shouted, as the DOS prompt hands it over and the board shows it; the directory keeps its
@@ -71,13 +77,6 @@ void run(bool help_screen, const std::string& directory, const std::string& mess
 
     target::close_target_file();
     console::end_program(0);
-}
-
-short check_install_dir() {
-    if (install_dir.empty() || install_dir.back() != target::DIRECTORY_END)
-        install_dir += target::DIRECTORY_END;
-    target_path = install_dir + "BBS.EXE";
-    return target::file_exists(target_path);
 }
 
 }  // namespace kestrel::main_sequence

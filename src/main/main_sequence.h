@@ -4,20 +4,13 @@
 
 #include <string>
 
-#include "run/run_values.h"
-
 namespace kestrel::main_sequence {
-
-extern std::string install_dir;  // the directory that holds BBS.EXE, ending in target::DIRECTORY_END
-extern short tail_found;
-extern short prompt_found;
 
 // The whole run, from what the command line holds: the help screen first when asked for, the directory
 // (empty when none was given) and the message; ends the program.
 [[noreturn]] void run(bool help_screen, const std::string& directory, const std::string& message);
 
 void show_help();
-short check_install_dir();
 void show_credits();
 
 }  // namespace kestrel::main_sequence

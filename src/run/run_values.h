@@ -1,7 +1,7 @@
-// The values of the run that more than one step reads. The main sequence owns them and defines them
-// (main/main_sequence.cpp); they are declared here, below the steps, so that a step that reads one includes
-// nothing of the sequence above it. The main sequence and --show/--set set target_path and stored_line;
-// new_line is written by the main sequence, the new-line entry and --set.
+// The values of the run that more than one of the dialogue's steps reads. They belong to the main sequence,
+// whose namespace they keep, and are declared and defined here, below the steps, so that a step that reads
+// one includes and links nothing of the sequence above it. The main sequence sets target_path and
+// stored_line; new_line is written by the main sequence and the new-line entry.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The system's own error numbers as the target's errors: errno on POSIX, the codes of GetLastError on
-// Windows. One table per system, in the platform's errors source file.
+// Windows, DOS's error codes. One table per system, in the platform's errors source file, with the rule for a
+// number the table does not name; the target core looks them up (file_rules.h).
 #pragma once
 
 #include <span>
@@ -8,16 +9,22 @@
 
 namespace kestrel::target {
 
-// The error that the system's number `code` stands for when it ended `step`.
-Error error_for(int code, Step step);
-
 // One row of the platform's table: a system code and the error it stands for.
 struct CodeMeaning {
     int code;
     Error error;
 };
 
-// The platform's table, every code it names, for its tests.
-std::span<const CodeMeaning> error_table();
+// What a platform's numbers stand for.
+struct ErrorTable {
+    std::span<const CodeMeaning> meanings;
+    // The number with which a positioned read or write refuses the field's offset; 0 where none does.
+    int transfer_refusal = 0;
+    // A number that the table does not name is, at the move to the field, the refusal of that move.
+    bool unnamed_at_seek_refused = false;
+};
+
+// The platform's table.
+const ErrorTable& error_table();
 
 }  // namespace kestrel::target

@@ -1,4 +1,4 @@
-// DOS's error codes as the target's errors: one table, and `other` for whatever it does not name. The codes
+// DOS's error codes as the target's errors: one table, and the rule for what it does not name. The codes
 // 19 to 31 are the critical errors that the INT 24h handler sees (its DI low byte plus 19), as DOS itself
 // numbers them in its extended errors.
 #include "target/errors.h"
@@ -32,18 +32,13 @@ constexpr CodeMeaning MEANINGS[] = {
     {36, Error::sharing},        // sharing buffer overflow
 };
 
+// Any other refusal of the move to the field: the handle will not be positioned there.
+constexpr ErrorTable TABLE = {.meanings = MEANINGS, .transfer_refusal = 0, .unnamed_at_seek_refused = true};
+
 }  // namespace
 
-std::span<const CodeMeaning> error_table() {
-    return MEANINGS;
-}
-
-Error error_for(int code, Step step) {
-    for (const CodeMeaning& meaning : MEANINGS) {
-        if (meaning.code == code) return meaning.error;
-    }
-    // Any other refusal of the move to the field: the handle will not be positioned there.
-    return step == Step::seek ? Error::seek_refused : Error::other;
+const ErrorTable& error_table() {
+    return TABLE;
 }
 
 }  // namespace kestrel::target

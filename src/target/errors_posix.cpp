@@ -1,4 +1,4 @@
-// errno as the target's errors: one table, and `other` for whatever it does not name.
+// errno as the target's errors: one table, and the rule for what it does not name.
 #include <cerrno>
 
 #include "target/errors.h"
@@ -31,19 +31,14 @@ constexpr CodeMeaning MEANINGS[] = {
     {EOVERFLOW, Error::seek_refused},
 };
 
+// A positioned transfer that the file will not take at the field's offset.
+constexpr ErrorTable TABLE = {
+    .meanings = MEANINGS, .transfer_refusal = EINVAL, .unnamed_at_seek_refused = false};
+
 }  // namespace
 
-std::span<const CodeMeaning> error_table() {
-    return MEANINGS;
-}
-
-Error error_for(int code, Step step) {
-    // A positioned transfer that the file will not take at the field's offset.
-    if ((step == Step::read || step == Step::write) && code == EINVAL) return Error::seek_refused;
-    for (const CodeMeaning& meaning : MEANINGS) {
-        if (meaning.code == code) return meaning.error;
-    }
-    return Error::other;
+const ErrorTable& error_table() {
+    return TABLE;
 }
 
 }  // namespace kestrel::target

@@ -1,4 +1,4 @@
-// Windows' error codes as the target's errors: one table, and `other` for whatever it does not name. Codes
+// Windows' error codes as the target's errors: one table, and the rule for what it does not name. Codes
 // 19 to 31 are the DOS critical errors, numbered as DOS numbered them plus 19.
 #include <windows.h>
 
@@ -34,20 +34,14 @@ constexpr CodeMeaning MEANINGS[] = {
     {ERROR_NEGATIVE_SEEK, Error::seek_refused},
 };
 
+// A positioned transfer that the file will not take at the field's offset.
+constexpr ErrorTable TABLE = {
+    .meanings = MEANINGS, .transfer_refusal = ERROR_INVALID_PARAMETER, .unnamed_at_seek_refused = false};
+
 }  // namespace
 
-std::span<const CodeMeaning> error_table() {
-    return MEANINGS;
-}
-
-Error error_for(int code, Step step) {
-    // A positioned transfer that the file will not take at the field's offset.
-    if ((step == Step::read || step == Step::write) && code == ERROR_INVALID_PARAMETER)
-        return Error::seek_refused;
-    for (const CodeMeaning& meaning : MEANINGS) {
-        if (meaning.code == code) return meaning.error;
-    }
-    return Error::other;
+const ErrorTable& error_table() {
+    return TABLE;
 }
 
 }  // namespace kestrel::target

@@ -53,7 +53,7 @@ struct FileId {
 // What a name is, looked at without opening it: the open of a device alone can act (a modem line raises
 // DTR, a watchdog arms), so nothing but a regular file is ever opened for access.
 struct Look {
-    Failure failure;  // the look failed, with the error the open would have given
+    Failure failure;  // the look failed, with the system's number that the open would have given
     Kind kind = Kind::missing;
     bool link = false;  // a symbolic link, looked at without following it
     std::optional<FileId> id;
@@ -69,7 +69,7 @@ Look look_at(const std::string& name, bool follow_links);
 
 struct Opened {
     Failure failure;
-    Error weakened_by = Error::none;  // the refusal that made the open settle for a weaker access
+    int weakened_by = 0;  // the system's number for the refusal that made the open settle for a weaker access
     std::optional<FileId> id;
 };
 

@@ -77,8 +77,9 @@ int call(dos::Registers& r) {
     return carry ? r.ax : 0;
 }
 
+// The system's number, for the target core to name.
 Failure failure(int code, Step step) {
-    return {error_for(code, step), step};
+    return {.error = Error::other, .step = step, .code = code};
 }
 
 // The file pointer to `offset` from the start (`how` 0) or from the end (`how` 2); DX:AX the new position.

@@ -40,8 +40,9 @@ FileId id_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0};
 }
 
+// The system's number, for the target core to name.
 Failure failure(int error, Step step) {
-    return {error_for(error, step), step};
+    return {.error = Error::other, .step = step, .code = error};
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ Look look_at(const std::string& name, bool follow_links) {
     Look look;
     struct stat status {};
     if (name.find('\0') != std::string::npos) {
-        look.failure = {Error::not_found, Step::open};
+        look.failure = {.error = Error::not_found, .step = Step::open};
         return look;
     }
     // A look by name opens nothing; the open that follows compares what it took with it.
@@ -131,7 +132,7 @@ Opened open(const std::string& path, const Look& looked, bool follow_links) {
     }
     opened.id = id_of(status);
     if (!S_ISREG(status.st_mode) || opened.id != looked.id) {
-        opened.failure = {Error::not_found, Step::open};
+        opened.failure = {.error = Error::not_found, .step = Step::open};
         close();
         return opened;
     }
@@ -141,7 +142,7 @@ Opened open(const std::string& path, const Look& looked, bool follow_links) {
     // The mark refuses the write before the read-only disk does, as a DOS file with its read-only mark is
     // refused on a write-protected disk too: the mark is what the report names.
     if (weakened_by == EROFS && !writable) weakened_by = EACCES;
-    if (weakened_by != 0) opened.weakened_by = error_for(weakened_by, Step::open);
+    opened.weakened_by = weakened_by;
     return opened;
 }
 

@@ -1,5 +1,5 @@
-// The letter case of names, the write-protected disk, the superuser's trust in a board's directory, and the
-// wildcards of Windows.
+// The system's error numbers, the letter case of names, the write-protected disk, the superuser's trust in a
+// board's directory, and the wildcards of Windows.
 #include "target/file_rules.h"
 
 #include <algorithm>
@@ -8,6 +8,23 @@
 #include "text/printable.h"
 
 namespace kestrel::target {
+
+Error error_for(const ErrorTable& table, int code, Step step) {
+    for (const CodeMeaning& meaning : table.meanings) {
+        if (meaning.code == code) return meaning.error;
+    }
+    const bool transfer = step == Step::read || step == Step::write;
+    if ((transfer && table.transfer_refusal != 0 && code == table.transfer_refusal) ||
+        (step == Step::seek && table.unnamed_at_seek_refused))
+        return Error::seek_refused;
+    return Error::other;
+}
+
+Failure named(Failure failure) {
+    if (failure.code != 0) failure.error = error_for(error_table(), failure.code, failure.step);
+    failure.code = 0;
+    return failure;
+}
 
 bool better_other_case(std::string_view candidate, std::string_view name, std::string_view best) {
     const auto same_but_case = [](char a, char b) { return text::upper_case(a) == text::upper_case(b); };

@@ -1,16 +1,25 @@
-// The rules the target core lays over the platform's file calls, the same on every system: which name in
-// another letter case stands for BBS.EXE where names keep their case, what a write on a write-protected disk
-// is refused as, which directories a superuser's run does not trust with links, and which Windows names are
-// patterns rather than paths.
+// The rules the target core lays over the platform's file calls, the same on every system: what a system's
+// error number stands for, which name in another letter case stands for BBS.EXE where names keep their case,
+// what a write on a write-protected disk is refused as, which directories a superuser's run does not trust
+// with links, and which Windows names are patterns rather than paths.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "target/errors.h"
 #include "target/failure.h"
 
 namespace kestrel::target {
+
+// The error that the system's number `code` stands for when it ended `step`, by the platform's `table`:
+// the error of its row, else the table's rule for the field's offset refused, else `other`.
+Error error_for(const ErrorTable& table, int code, Step step);
+
+// A file call's failure with its error named: the system's number it carries looked up in this platform's
+// table, and then dropped, so that a rule laid over the named error stands.
+Failure named(Failure failure);
 
 // Whether `candidate` differs from `name` only in the letter case of A to Z (the exact name does not count)
 // and comes before `best`, the one picked so far (none when empty), in byte order: of several, the first is

@@ -41,8 +41,9 @@ std::optional<std::wstring> wide(const std::string& utf8) {
     return converted;
 }
 
+// The system's number, for the target core to name.
 Failure failure(DWORD error, Step step) {
-    return {error_for(static_cast<int>(error), step), step};
+    return {.error = Error::other, .step = step, .code = static_cast<int>(error)};
 }
 
 OVERLAPPED at(std::int64_t offset) {
@@ -57,7 +58,7 @@ OVERLAPPED at(std::int64_t offset) {
 Opened identified(Opened opened) {
     if (GetFileType(open_handle) != FILE_TYPE_DISK) {
         close();
-        opened.failure = {Error::not_found, Step::open};
+        opened.failure = {.error = Error::not_found, .step = Step::open};
         return opened;
     }
     FILE_ID_INFO info{};
@@ -75,8 +76,9 @@ Opened identified(Opened opened) {
 Kind kind_of(const std::string& name) {
     const Look look = look_at(name, true);
     if (!failed(look.failure)) return look.kind;
-    const Error error = look.failure.error;
-    return error == Error::not_found || error == Error::path_not_found ? Kind::missing : Kind::refused;
+    const int error = look.failure.code;
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? Kind::missing : Kind::refused;
 }
 
 bool names_ignore_case() {
@@ -114,7 +116,7 @@ Opened open(const std::string& path, const Look&, bool) {
     Opened opened;
     const std::optional<std::wstring> name = wide(path);
     if (!name || name->empty()) {
-        opened.failure = {Error::not_found, Step::open};
+        opened.failure = {.error = Error::not_found, .step = Step::open};
         return opened;
     }
     DWORD refusal = ERROR_SUCCESS;
@@ -124,8 +126,7 @@ Opened open(const std::string& path, const Look&, bool) {
         open_handle = CreateFileW(name->c_str(), access, SHARING, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (open_handle != INVALID_HANDLE_VALUE) {
-            if (refusal != ERROR_SUCCESS)
-                opened.weakened_by = error_for(static_cast<int>(refusal), Step::open);
+            opened.weakened_by = static_cast<int>(refusal);
             return identified(opened);
         }
         refusal = GetLastError();

@@ -82,6 +82,13 @@ struct Sighting {
     bool follow_links = true;
 };
 
+// The look at `name`, with its failure named.
+file::Look looked_at(const std::string& name, bool follow_links) {
+    file::Look look = file::look_at(name, follow_links);
+    look.failure = named(look.failure);
+    return look;
+}
+
 // As many links as the system itself follows in one path.
 constexpr int LINK_LIMIT = 40;
 
@@ -107,13 +114,13 @@ std::string changer_words(Changer changer, const file::Look& directory) {
 Sighting sight(const std::string& path, Operation operation) {
     Sighting sighting{path, {}, !file::as_superuser()};
     if (sighting.follow_links) {
-        sighting.look = file::look_at(path, true);
+        sighting.look = looked_at(path, true);
         return sighting;
     }
     for (int links = 0;; ++links) {
         const std::string directory = directory_of(sighting.path);
-        const file::Look place = file::look_at(directory.empty() ? "." : directory, true);
-        sighting.look = file::look_at(sighting.path, false);
+        const file::Look place = looked_at(directory.empty() ? "." : directory, true);
+        sighting.look = looked_at(sighting.path, false);
         const file::Look& look = sighting.look;
         const Changer changer = who_may_change(place.owner, place.group_writes, place.others_write);
         const Sighted sighted{look.link, look.kind == file::Kind::regular, look.names,
@@ -163,7 +170,8 @@ Failure open_target(const std::string& path, Operation operation) {
     if (look.kind == file::Kind::directory) return {Error::access_denied, Step::open};
     if (look.kind != file::Kind::regular) return {Error::not_found, Step::open};
     const file::Opened opened = file::open(sighting.path, look, sighting.follow_links);
-    open_weakened_by = opened.weakened_by;
+    open_weakened_by =
+        opened.weakened_by != 0 ? error_for(error_table(), opened.weakened_by, Step::open) : Error::none;
     if (failed(opened.failure)) return opened.failure;
     if (operation == Operation::reading) {
         id_as_read = opened.id;
@@ -176,6 +184,7 @@ Failure open_target(const std::string& path, Operation operation) {
 
 // A write's failure, as the disk's refusal where the open settled for less on a write-protected disk.
 Failure write_failure(Failure failure) {
+    failure = named(failure);
     if (failure.step == Step::write) failure.error = write_refusal(failure.error, open_weakened_by);
     return failure;
 }
@@ -215,11 +224,20 @@ short file_exists(const std::string& name) {
     return FALSE_VALUE;
 }
 
+Board look_for_board(const std::string& directory) {
+    Board board;
+    board.path = directory;
+    if (directory.empty() || directory.back() != DIRECTORY_END) board.path += DIRECTORY_END;
+    board.path += BOARD_FILE;
+    board.found = file_exists(board.path);
+    return board;
+}
+
 bool board_unreachable() {
     return last_look_refused;
 }
 
-void read_saver_line(const std::string& path, std::string& line) {
+std::size_t read_saver_line(const std::string& path, std::string& line) {
     end_if_failed(open_target(path, Operation::reading), Operation::reading);
     std::size_t count = 0;
     end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
@@ -233,6 +251,7 @@ void read_saver_line(const std::string& path, std::string& line) {
     }
     // A file that ends before the field's end gives zero bytes for what it lacks.
     std::fill(line.begin() + static_cast<std::ptrdiff_t>(count), line.end(), '\0');
+    return count;
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {
@@ -276,11 +295,12 @@ void fatal_error_report(Failure failure, Operation operation) {
 namespace {
 
 void end_if_failed(Failure failure, Operation operation) {
-    if (failed(failure)) fatal_error_report(failure, operation);
+    if (failed(failure)) fatal_error_report(named(failure), operation);
 }
 
 // A full disk is reported with the file already closed.
 void end_if_write_failed(Failure failure) {
+    failure = named(failure);
     if (failure.error == Error::disk_full) file::close();
     end_if_failed(failure, Operation::writing);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "target/directory_end.h"
@@ -22,14 +23,23 @@ constexpr short FALSE_VALUE = 0;
 // its last component), 0 otherwise. Never fails and shows nothing.
 short file_exists(const std::string& name);
 
+// The name of BBS.EXE in a directory: the directory as given, ending in one DIRECTORY_END (an empty one
+// becomes DIRECTORY_END alone, the root), then BOARD_FILE; and file_exists of that name.
+constexpr std::string_view BOARD_FILE = "BBS.EXE";
+struct Board {
+    std::string path;
+    short found = FALSE_VALUE;
+};
+Board look_for_board(const std::string& directory);
+
 // For --show and --set, which tell a missing board from one that cannot be reached: the last file_exists
 // found no file because the system refused to look (a permission, an I/O error), not because the name or a
 // directory on its way is not there.
 bool board_unreachable();
 
 // Fills `line` (as many bytes as it holds) from the field; bytes that the file lacks become zero bytes. The
-// file stays open until close_target_file.
-void read_saver_line(const std::string& path, std::string& line);
+// file stays open until close_target_file. Returns how many of them the file held.
+std::size_t read_saver_line(const std::string& path, std::string& line);
 
 // Writes every byte of `line` at the field and flushes it to the disk. The file stays open until
 // close_target_file. A write that stops short (a full disk) first puts back what the read found in the

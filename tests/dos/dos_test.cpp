@@ -432,6 +432,28 @@ INSTANTIATE_TEST_SUITE_P(BreakAtThePrompt, Keyboard, ::testing::Values("ctrl c",
                              return std::string(info.param) == "ctrl c" ? "CtrlC" : "CtrlBreak";
                          });
 
+// A beep leaves the screen as it was: Up at the start of a typed line beeps, and the cell under the cursor
+// still shows its character while the program runs (DOSBox-X blanks it on a bell rung through the video
+// BIOS's teletype output).
+TEST_F(DosRun, BeepLeavesTheCellUnderTheCursorOnTheScreen) {
+    const std::string typed = NEW_PROMPT + "abc";
+    Scenario scenario{.tail = "C:\\", .console_input = true};
+    scenario.presses = {"type abc",  "see 3 " + typed,    "key home",  "key up",
+                        "wait 1000", "key down",          "wait 1000", "see 3 " + typed,
+                        "key enter", "see 5 " + QUESTION, "type q"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    ASSERT_EQ(outcome.seen.size(), 3u) << outcome.log;
+    EXPECT_EQ(outcome.seen[0], typed);
+    EXPECT_EQ(outcome.seen[1], typed) << "after the beeps of Up and Down";
+    expect_top_cells(outcome,
+                     {BANNER, OLD_LABEL + STORED, typed, UNCHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
+    EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
+    EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+    testing::expect_unchanged(board);
+}
+
 // The rows of the screen after the run that hold "^C", for a failure's message. After a Ctrl-Break,
 // DOSBox-X's own shell writes one "^C" line when the program has ended, whatever the program did;
 // `emulators_own` allows that one line, and only on the row right below the program's last row, `after_row`.

@@ -91,7 +91,7 @@ TEST_P(HelpAndVersion, GoToStandardOutputWithStatusZeroAndNoTerminal) {
     EXPECT_EQ(lines[0], "Usage: kestrel [DIRECTORY [MESSAGE...]]");
     EXPECT_EQ(lines[1], "  or:  kestrel '?'");
     EXPECT_EQ(lines[2], "  or:  kestrel --show DIRECTORY");
-    EXPECT_EQ(lines[3], "  or:  kestrel --set DIRECTORY MESSAGE...");
+    EXPECT_EQ(lines[3], "  or:  kestrel --set [--force] DIRECTORY MESSAGE...");
     for (const char* status : {"  0    ", "  1    ", "  2    ", "  255  "}) {
         const bool found = std::any_of(lines.begin(), lines.end(), [status](const std::string& line) {
             return line.starts_with(status);
@@ -380,6 +380,89 @@ TEST(SetRefused, AMessageTheFieldCannotHoldEndsWithStatusTwo) {
     testing::expect_unchanged(board);
     testing::remove_board(board);
 }
+
+// --set over what may be no saver line: a script has no sysop to look at what it overwrites.
+
+// A line on standard error as the terminal's 80 columns wrap it.
+std::vector<std::string> wrapped(const std::string& line) {
+    std::vector<std::string> rows;
+    for (std::size_t start = 0; start < line.size(); start += 80)
+        rows.push_back(line.substr(start, 80));
+    return rows;
+}
+
+struct Overwrite {
+    const char* name;
+    std::size_t size;                  // of BBS.EXE
+    std::string field;                 // its bytes at the field, as far as the file reaches
+    std::vector<std::string> options;  // the directory and the message follow them
+    std::string message;
+    std::string refusal;  // what follows "kestrel: BBS.EXE in DIR"; empty where the message is written
+};
+
+void PrintTo(const Overwrite& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string ENDS_BEFORE = " ends before the saver line (offset 112693): nothing written";
+std::string no_saver_line(const std::string& byte, int column) {
+    return " holds no saver line at offset 112693 (byte 0x" + byte + " at column " + std::to_string(column) +
+           "): is it a TriBBS 3.xx board? --force writes it anyway";
+}
+const std::string ZEROS(testing::FIELD_WIDTH, '\0');
+const std::string WITH_ESCAPE = std::string(STORED).replace(4, 1, "\x1b");
+const std::string WITH_UNIT_SEPARATOR = std::string(STORED).replace(26, 1, "\x1f");
+// The bytes the program may store: a space, the house glyph and code page 437's upper half.
+const std::string TEXT_BYTES = " \x7f\x80\xb0\xff" + std::string(22, 'A');
+constexpr std::size_t OFFSET = testing::FIELD_OFFSET;
+
+const Overwrite OVERWRITES[] = {
+    // A file that ends before the field's end is no board, whatever --force says; an empty message, which
+    // keeps the stored line, would lengthen it too.
+    {"thousand_bytes", 1000, "", {"--set"}, "HELLO", ENDS_BEFORE},
+    {"thousand_bytes_empty_message", 1000, "", {"--set"}, "", ENDS_BEFORE},
+    {"thousand_bytes_forced", 1000, "", {"--set", "--force"}, "HELLO", ENDS_BEFORE},
+    {"ends_at_the_field", OFFSET, "", {"--force", "--set"}, "HELLO", ENDS_BEFORE},
+    {"ends_one_byte_short", OFFSET + 26, STORED, {"--set"}, "HELLO", ENDS_BEFORE},
+    {"ends_one_byte_short_forced", OFFSET + 26, STORED, {"--set", "--force"}, "", ENDS_BEFORE},
+    // A zero or control byte, which the program never writes there: the first one named, columns counted
+    // from 1 as the screen counts them.
+    {"zeros", 140000, ZEROS, {"--set"}, "HELLO", no_saver_line("00", 1)},
+    {"zeros_empty_message", 140000, ZEROS, {"--set"}, "", no_saver_line("00", 1)},
+    {"escape_at_column_5", 140000, WITH_ESCAPE, {"--set"}, "HELLO", no_saver_line("1B", 5)},
+    {"unit_separator_at_column_27", 140000, WITH_UNIT_SEPARATOR, {"--set"}, "HELLO", no_saver_line("1F", 27)},
+    // --force writes such a field; the field's end at the file's end is a whole field.
+    {"zeros_forced", 140000, ZEROS, {"--force", "--set"}, "HELLO", ""},
+    {"escape_forced", 140000, WITH_ESCAPE, {"--set", "--force"}, "HELLO", ""},
+    {"zeros_forced_empty_message", 140000, ZEROS, {"--set", "--force"}, "", ""},
+    {"text_bytes", 140000, TEXT_BYTES, {"--set"}, "HELLO", ""},
+    {"ends_at_the_fields_end", OFFSET + 27, STORED, {"--set"}, "HELLO", ""},
+};
+
+class SetOverwrite : public ::testing::TestWithParam<Overwrite> {};
+
+TEST_P(SetOverwrite, WritesOnlyOverASaverLineOrWhenForced) {
+    const Overwrite& c = GetParam();
+    testing::Board board = testing::make_board(c.field, c.size);
+    std::vector<std::string> args = c.options;
+    args.push_back(board.dir.string());
+    args.push_back(c.message);
+    const Captured run = run_captured(args);
+    EXPECT_EQ(run.text, "");
+    if (c.refusal.empty()) {
+        EXPECT_EQ(run.exit.code, 0) << pty::dump_screen(*run.session);
+        EXPECT_EQ(run.session->output, "");
+        testing::expect_field(board, c.message.empty() ? c.field : fit(c.message));
+    } else {
+        EXPECT_EQ(run.exit.code, 1) << pty::to_string(run.exit);
+        expect_screen(*run.session, wrapped("kestrel: BBS.EXE in " + board.dir.string() + c.refusal));
+        testing::expect_unchanged(board);
+    }
+    testing::remove_board(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SetOverwrite, ::testing::ValuesIn(OVERWRITES),
+                         [](const ::testing::TestParamInfo<Overwrite>& info) { return info.param.name; });
 
 // A read-only BBS.EXE, written by an ordinary user (nobody, when the tests run as root): the report on
 // standard error, status 255, and no key wait even with the terminal on standard input and output.

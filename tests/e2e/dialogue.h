@@ -3,6 +3,9 @@
 // program's arithmetic is checked against something it did not write.
 #pragma once
 
+#include <signal.h>
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,6 +118,16 @@ inline void expect_screen(const pty::Session& session, const std::vector<std::st
 inline bool wait_for_question(pty::Session& session, int row = 5) {
     return pty::wait_for_text(session, row, 1, QUESTION) &&
            pty::wait_for_cursor(session, row, static_cast<int>(QUESTION.size()) + 1);
+}
+
+// A signal's name in a test's name: its abbreviation (TERM), a real-time one counted from either end
+// (RTMIN_plus_1, RTMAX).
+inline std::string signal_name(int signal_number) {
+    if (const char* name = sigabbrev_np(signal_number)) return name;
+    const int from_min = signal_number - SIGRTMIN;
+    const int to_max = SIGRTMAX - signal_number;
+    if (from_min <= to_max) return "RTMIN" + (from_min > 0 ? "_plus_" + std::to_string(from_min) : "");
+    return "RTMAX" + (to_max > 0 ? "_minus_" + std::to_string(to_max) : "");
 }
 
 inline bool has_ended(const pty::Session& session) {

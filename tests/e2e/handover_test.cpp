@@ -2,11 +2,15 @@
 // stop and a continue at each wait (by signal, by Ctrl-Z, by SIGSTOP), and Ctrl-Z where the shell has no job
 // control. Each time the sysop's terminal ends in the mode it was found in, or the dialogue takes it back and
 // draws the screen whole.
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -20,6 +24,7 @@ namespace kestrel {
 namespace {
 
 using namespace dialogue;
+using namespace std::chrono_literals;
 using testing::Board;
 
 constexpr tcflag_t COOKED = ICANON | ECHO | ISIG;
@@ -176,6 +181,100 @@ INSTANTIATE_TEST_SUITE_P(Waits, StopAtWait,
                                      : stop == Stop::ctrl_z ? "_ctrl_z"
                                                             : "_SIGSTOP");
                          });
+
+// A stop that the program has not taken yet, its restore held up by a terminal whose output is suspended
+// (XOFF, a congested link), and the signals that come meanwhile: a continue cancels it, and a stop after
+// that continue stands, as the system decides for a stop and a continue that wait.
+struct PendingStop {
+    const char* name;
+    std::vector<int> meanwhile;  // sent after the SIGTSTP, while the restore waits
+    bool stopped;
+};
+
+void PrintTo(const PendingStop& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StopNotYetTaken : public Handover, public ::testing::WithParamInterface<PendingStop> {};
+
+TEST_P(StopNotYetTaken, EndsAsTheLastSignalSays) {
+    const PendingStop& c = GetParam();
+    pty::Options options = in_directory(board.dir);
+    options.job_control = true;
+    auto session = run({board.dir.string()}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 17)) << pty::dump_screen(*session);
+    ASSERT_TRUE(pty::wait_for(*session, raw));
+    const std::vector<std::string> screen = pty::screen_rows(*session);
+    const pid_t program = pty::program_pid(*session);
+    const int slave = open(ptsname(session->terminal_fd), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+
+    kill(program, SIGTSTP);
+    const bool held_up = pty::wait_in_kernel(*session, "wait_woken");
+    for (const int signal_number : c.meanwhile)
+        kill(program, signal_number);
+    tcflow(slave, TCOON);
+    close(slave);
+    ASSERT_TRUE(held_up) << "the restore did not wait on the suspended output";
+
+    EXPECT_EQ(pty::wait_stopped(*session, true, 500ms), c.stopped) << pty::dump_screen(*session);
+    if (c.stopped) kill(program, SIGCONT);
+    ASSERT_TRUE(pty::wait_stopped(*session, false));
+    ASSERT_TRUE(pty::wait_for(*session, [&](const pty::Session& s) {
+        return pty::screen_rows(s) == screen && raw(s) && pty::paste_marked(*session);
+    })) << pty::dump_screen(*session);
+    pty::send(*session, "x");
+    EXPECT_TRUE(pty::wait_for_text(*session, 3, 1, NEW_PROMPT + "x")) << pty::dump_screen(*session);
+    kill(program, SIGTERM);
+    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
+    EXPECT_TRUE(cooked(*session));
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopNotYetTaken,
+                         ::testing::Values(PendingStop{"continued", {SIGCONT}, false},
+                                           PendingStop{"continued_and_stopped", {SIGCONT, SIGTSTP}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A flood of stops and continues, as a script or a supervisor may send them, in rounds of a thousand pairs,
+// each ending in a continue that finds the dialogue waiting for a key: however they meet the program's own
+// stops, the dialogue is left running every time, and takes the next key.
+TEST_F(Handover, AFloodOfStopsAndContinuesEndingInAContinueLeavesTheDialogueRunning) {
+    pty::Options options = in_directory(board.dir);
+    options.job_control = true;
+    auto session = run({board.dir.string()}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 17)) << pty::dump_screen(*session);
+    ASSERT_TRUE(pty::wait_for(*session, raw));
+    const pid_t program = pty::program_pid(*session);
+    const auto never = [](const pty::Session&) { return false; };
+    int left_stopped = 0;
+    for (int round = 0; round < 200; ++round) {
+        for (int pair = 1; pair < 1000; ++pair) {
+            kill(program, SIGTSTP);
+            kill(program, SIGCONT);
+            // The screens drawn after the continues are read, so that the program seldom waits on its output.
+            if (pair % 250 == 0) pty::wait_for(*session, never, 1ms);
+        }
+        ASSERT_TRUE(pty::wait_stopped(*session, false)) << "left stopped in round " << round;
+        // Back at its wait for a key, in ppoll (do_sys_poll).
+        ASSERT_TRUE(pty::wait_in_kernel(*session, "poll")) << "not back at the wait";
+        kill(program, SIGTSTP);
+        kill(program, SIGCONT);
+        if (pty::wait_stopped(*session, true, 20ms)) {
+            ++left_stopped;
+            kill(program, SIGCONT);
+        }
+    }
+    EXPECT_EQ(left_stopped, 0) << "of 200 rounds";
+    ASSERT_TRUE(pty::wait_for(*session, raw));
+    pty::send(*session, "x");
+    EXPECT_TRUE(pty::wait_for_text(*session, 3, 1, NEW_PROMPT + "x")) << pty::dump_screen(*session);
+    kill(program, SIGTERM);
+    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
+    EXPECT_TRUE(cooked(*session));
+    testing::expect_unchanged(board);
+}
 
 // Started with SIGTSTP ignored, the program cannot be stopped: Ctrl-Z is then a key that a line does not
 // take.

@@ -93,16 +93,54 @@ TEST_P(SignalAtWait, GivesTheTerminalBackAndLeavesTheFile) {
     EXPECT_EQ(exit.signal, signal_number) << pty::to_string(exit);
     EXPECT_TRUE(session->cursor_visible);
     EXPECT_EQ(pty::terminal_mode(*session).c_lflag & COOKED, COOKED);
+    EXPECT_FALSE(pty::paste_marked(*session));
+    // The terminal's own cursor, libvterm's blinking block, after the dialogue's underline.
+    EXPECT_EQ(session->cursor_shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(session->cursor_blinks);
     testing::expect_unchanged(board);
+}
+
+std::string wait_and_signal_name(const ::testing::TestParamInfo<std::tuple<Wait, int>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + signal_name(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, SignalAtWait,
                          ::testing::Combine(::testing::Values(HELP_KEY, DIRECTORY, NEW_LINE, QUESTION_WAIT),
                                             ::testing::Values(SIGTERM, SIGHUP)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    sigabbrev_np(std::get<1>(info.param));
-                         });
+                         wait_and_signal_name);
+
+// Every other signal whose default ends a program, the timer's (ALRM from `timeout -s ALRM`), the CPU
+// limit's (XCPU from `ulimit -t`) and the real-time ones among them, at the typed line.
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalAtWait,
+                         ::testing::Combine(::testing::Values(NEW_LINE),
+                                            ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                                                              SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGIO,
+                                                              SIGSTKFLT, SIGQUIT, SIGRTMIN, SIGRTMIN + 1,
+                                                              SIGRTMAX - 1, SIGRTMAX)),
+                         wait_and_signal_name);
+
+class IgnoredAtStart : public Hardening, public ::testing::WithParamInterface<int> {};
+
+// A signal ignored when the program started stays ignored (nohup's SIGHUP, a background job's SIGINT): the
+// dialogue goes on, raw, and takes the next key.
+TEST_P(IgnoredAtStart, StaysIgnored) {
+    board = testing::make_board(STORED);
+    pty::Options options;
+    options.ignored_signals = {GetParam()};
+    auto session = run({board.dir.string()}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 3, 17)) << pty::dump_screen(*session);
+    ASSERT_EQ(kill(session->pid, GetParam()), 0);
+    pty::send(*session, "x");
+    ASSERT_TRUE(pty::wait_for_text(*session, 3, 1, NEW_PROMPT + "x")) << pty::dump_screen(*session);
+    EXPECT_FALSE(has_ended(*session));
+    EXPECT_EQ(pty::terminal_mode(*session).c_lflag & COOKED, 0u);
+    kill(session->pid, SIGTERM);
+    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
+    testing::expect_unchanged(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart, ::testing::Values(SIGHUP, SIGINT, SIGUSR1),
+                         [](const auto& info) { return signal_name(info.param); });
 
 class EndOfInputAtWait : public Hardening, public ::testing::WithParamInterface<Wait> {};
 

@@ -2,20 +2,17 @@
 // root by localedef into a directory of their own (LOCPATH): --set takes what code page 437 has, --show
 // prints each byte in the locale's form where that is one cell wide and as its ASCII stand-in elsewhere, and
 // the dialogue types such characters into the field.
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "board.h"
 #include "dialogue.h"
+#include "made_locales.h"
 #include "pty_harness.h"
 
 namespace kestrel {
@@ -24,35 +21,9 @@ namespace {
 using namespace dialogue;
 using testing::Board;
 
-// The directory that holds the locale `name` (e.g. "zh_CN.GB18030"), made once for every test process of
-// this user and kept; empty, with `refusal` set, when localedef cannot make it here.
-std::string locale_directory(const std::string& name, std::string& refusal) {
-    const std::filesystem::path shared =
-        std::filesystem::temp_directory_path() / ("kestrel-locales-" + std::to_string(getuid()));
-    if (std::filesystem::exists(shared / name / "LC_CTYPE")) return shared.string();
-    std::filesystem::create_directories(shared);
-    std::string pattern = (shared / "making-XXXXXX").string();
-    const std::filesystem::path making = mkdtemp(pattern.data());
-    const std::string input = name.substr(0, name.find('.'));
-    const std::string charmap = name.substr(name.find('.') + 1);
-    const std::string command =
-        "localedef -i " + input + " -f " + charmap + " " + (making / name).string() + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    std::error_code ignored;
-    if (!std::filesystem::exists(making / name / "LC_CTYPE")) {
-        refusal = "localedef could not make " + name + " here (status " + std::to_string(status) + ")";
-        std::filesystem::remove_all(making, ignored);
-        return "";
-    }
-    // Another test process may have made it meanwhile; either copy serves.
-    std::filesystem::rename(making / name, shared / name, ignored);
-    std::filesystem::remove_all(making, ignored);
-    return shared.string();
-}
-
 pty::Options in_locale(const std::string& name, std::string& refusal) {
     pty::Options options;
-    const std::string directory = locale_directory(name, refusal);
+    const std::string directory = made_locales::locale_directory(name, refusal);
     options.environment = {{"LANG", name}, {"LOCPATH", directory}};
     return options;
 }

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@ struct ChildSetup {
     int output_fd;
     bool job_control;
     bool stop_ignored;
+    sigset_t ignored;
     bool nonblocking;
 };
 
@@ -111,8 +113,12 @@ std::unique_ptr<Session> start(const std::vector<std::string>& argv, const Optio
     size.ws_col =
         static_cast<unsigned short>(options.reported_cols > 0 ? options.reported_cols : options.cols);
     session->job_control = options.job_control;
-    const ChildSetup setup{options.directory.c_str(), input[0],           output_fd, options.job_control,
-                           options.stop_ignored,      options.nonblocking};
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (const int signal_number : options.ignored_signals)
+        sigaddset(&ignored, signal_number);
+    const ChildSetup setup{options.directory.c_str(), input[0], output_fd,          options.job_control,
+                           options.stop_ignored,      ignored,  options.nonblocking};
     session->pid = forkpty(&session->terminal_fd, nullptr, nullptr, &size);
     if (session->pid == 0) run_child(argp.data(), envp.data(), setup);
     const int fork_errno = errno;
@@ -458,11 +464,16 @@ void run_as_job() {
     default_action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig)
         sigaction(sig, &default_action, nullptr);
+    // A program ended by a signal that dumps core (SIGQUIT, SIGTRAP, SIGXCPU, ...) leaves no core file.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (setup.job_control) run_as_job();
     if (setup.stop_ignored) signal(SIGTSTP, SIG_IGN);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&setup.ignored, sig) == 1) signal(sig, SIG_IGN);
     if (setup.nonblocking) fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) | O_NONBLOCK);
     if (chdir(setup.directory) == 0) execve(argv[0], argv, envp);
     const int reason = errno;

@@ -48,6 +48,9 @@ struct Options {
     bool job_control = false;
     // The program starts with SIGTSTP ignored, as a shell without job control starts it.
     bool stop_ignored = false;
+    // Signals the program starts with ignored, as nohup starts it with SIGHUP ignored and a shell without job
+    // control starts a background job with SIGINT and SIGQUIT ignored.
+    std::vector<int> ignored_signals;
     // The terminal's character set is ISO 8859-1 rather than UTF-8: each byte it is sent is one character,
     // and what a test types it sends as such bytes.
     bool latin1 = false;

@@ -86,8 +86,9 @@ TEST_P(Stalled, ASignalEndsTheProgramThoughNobodyReadsTheTerminal) {
     testing::expect_unchanged(board);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Stalled, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "term" : "interrupt"; });
+// SIGALRM as any other, the restore's bound being a timer of its own; SIGRTMAX, that timer's own signal.
+INSTANTIATE_TEST_SUITE_P(Signals, Stalled, ::testing::Values(SIGTERM, SIGINT, SIGALRM, SIGRTMAX),
+                         [](const auto& info) { return signal_name(info.param); });
 
 // A terminal left non-blocking, read slowly: every frame arrives whole (the repaint of the largest screen
 // among them), and so does the restore at the end.

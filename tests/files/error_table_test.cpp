@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "target/errors.h"
+#include "target/file_rules.h"
 
 namespace kestrel::target {
 namespace {
@@ -12,12 +13,12 @@ namespace {
 constexpr Step STEPS[] = {Step::open, Step::seek, Step::read, Step::write, Step::flush, Step::close};
 
 TEST(ErrorTable, MapsEveryCodeItNamesToTheErrorOfItsRow) {
-    ASSERT_FALSE(error_table().empty());
-    for (const CodeMeaning& row : error_table()) {
+    ASSERT_FALSE(error_table().meanings.empty());
+    for (const CodeMeaning& row : error_table().meanings) {
         EXPECT_NE(row.error, Error::none) << "code " << row.code;
         EXPECT_NE(row.error, Error::other) << "code " << row.code;
         for (const Step step : STEPS)
-            EXPECT_EQ(error_for(row.code, step), row.error)
+            EXPECT_EQ(error_for(error_table(), row.code, step), row.error)
                 << "code " << row.code << " at step " << static_cast<int>(step);
     }
 }

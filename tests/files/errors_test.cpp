@@ -1,6 +1,7 @@
 // errno as the target's errors, row by row, including the conditions that no file system at hand can be
 // made to give (a drive without its medium, a medium of the wrong type).
 #include "target/errors.h"
+#include "target/file_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(ErrorFor, NamesWhatWentWrongAsTheBoardSeesIt) {
     };
     for (const ErrorCase& c : CASES) {
         SCOPED_TRACE(std::strerror(c.code));
-        EXPECT_EQ(error_for(c.code, c.step), c.error) << "step " << static_cast<int>(c.step);
+        EXPECT_EQ(error_for(error_table(), c.code, c.step), c.error) << "step " << static_cast<int>(c.step);
     }
 }
 

@@ -480,13 +480,23 @@ std::vector<FailureCase> seen_by_the_program() {
     return cases;
 }
 
+// --set writes nothing into a file that ends before the field's end (tests/e2e tells that refusal), so its
+// cases are the program's whose board holds the whole field.
+std::vector<FailureCase> written_by_set() {
+    std::vector<FailureCase> cases;
+    for (const FailureCase& c : seen_by_the_program()) {
+        if (c.board_size >= FIELD_START + FIELD_WIDTH) cases.push_back(c);
+    }
+    return cases;
+}
+
 std::string case_name(const ::testing::TestParamInfo<FailureCase>& info) {
     return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, FailureTest, ::testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(Linux, ProgramFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
-INSTANTIATE_TEST_SUITE_P(Linux, SetCommandFailureTest, ::testing::ValuesIn(seen_by_the_program()), case_name);
+INSTANTIATE_TEST_SUITE_P(Linux, SetCommandFailureTest, ::testing::ValuesIn(written_by_set()), case_name);
 
 }  // namespace
 }  // namespace kestrel::files_test

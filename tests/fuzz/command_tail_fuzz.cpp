@@ -28,17 +28,11 @@ void check_read(std::string_view raw, const std::string& tail) {
 void check_split(const std::string& tail, const command_tail::TailSplit& split) {
     require(split.install_dir.find(' ') == std::string::npos, "the directory holds no space");
     require(tail.empty() || !split.install_dir.empty(), "a tail always gives a directory");
-    if (split.space_pos == 0) {
-        require(tail.find(' ') == std::string::npos, "no space position only without a space");
+    if (tail.find(' ') == std::string::npos) {
         require(split.install_dir == tail && split.message.empty(),
                 "without a space the tail is the directory");
         return;
     }
-    require(split.space_pos > 0 && static_cast<std::size_t>(split.space_pos) <= tail.size(),
-            "the space position lies in the tail");
-    require(tail[split.space_pos - 1] == ' ', "the space position counts from 1");
-    require(split.install_dir.size() == static_cast<std::size_t>(split.space_pos) - 1,
-            "the directory is everything before the space");
     require(split.install_dir + " " + split.message == tail,
             "directory, space and message give the tail back");
 }
@@ -68,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check_upper_case(tail, upper);
     // Letters never become spaces, so upper-casing first splits at the same place.
     const command_tail::TailSplit upper_split = command_tail::split_command_tail(upper);
-    fuzz::require(upper_split.space_pos == split.space_pos &&
-                      upper_split.install_dir == text::upper_case(split.install_dir) &&
+    fuzz::require(upper_split.install_dir == text::upper_case(split.install_dir) &&
                       upper_split.message == text::upper_case(split.message),
                   "upper-casing and splitting commute");
     return 0;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "entry/options.h"
+#include "fuzz_input.h"
 
 namespace kestrel::fuzz {
 namespace {
@@ -24,11 +24,13 @@ std::vector<std::string> arguments_of(std::string_view bytes) {
     return arguments;
 }
 
-// Where the operands begin when every option before them is --show or --set: after those, and after one
+// Where the operands begin when every option before them is --show, --set or --force: after those, and after
+// one
 // "--" if it comes next.
 std::size_t first_operand(const std::vector<std::string>& arguments) {
     std::size_t next = 0;
-    while (next < arguments.size() && (arguments[next] == "--show" || arguments[next] == "--set"))
+    while (next < arguments.size() &&
+           (arguments[next] == "--show" || arguments[next] == "--set" || arguments[next] == "--force"))
         ++next;
     if (next < arguments.size() && arguments[next] == "--") ++next;
     return next;
@@ -36,6 +38,7 @@ std::size_t first_operand(const std::vector<std::string>& arguments) {
 
 void check(const std::vector<std::string>& arguments, const options::Request& request) {
     require((request.mode == Mode::usage_error) == !request.error.empty(), "an error line only for an error");
+    require(!request.force || request.mode == Mode::set, "--force only with --set");
     require(request.error.empty() || request.error.starts_with("kestrel: "),
             "the error line names the program");
     for (const char byte : request.error)

@@ -26,21 +26,19 @@ TEST(CommandTail, IsReadUpToCarriageReturnOrNulAfterLeadingSpaces) {
 TEST(CommandTail, SplitsAtTheFirstSpace) {
     struct Case {
         std::string tail;
-        int space_pos;
         std::string install_dir;
         std::string message;
     };
     const Case cases[] = {
-        {"/srv/board", 0, "/srv/board", ""},
-        {"/srv/board ", 11, "/srv/board", ""},
-        {"/srv/board  WORD", 11, "/srv/board", " WORD"},
-        {"? ", 2, "?", ""},
-        {"?   ", 2, "?", "  "},
-        {"C:\\TRIBBS <THIS IS THE GOLDEN HAVEN>", 10, "C:\\TRIBBS", "<THIS IS THE GOLDEN HAVEN>"},
+        {"/srv/board", "/srv/board", ""},
+        {"/srv/board ", "/srv/board", ""},
+        {"/srv/board  WORD", "/srv/board", " WORD"},
+        {"? ", "?", ""},
+        {"?   ", "?", "  "},
+        {"C:\\TRIBBS <THIS IS THE GOLDEN HAVEN>", "C:\\TRIBBS", "<THIS IS THE GOLDEN HAVEN>"},
     };
     for (const Case& c : cases) {
         const TailSplit split = split_command_tail(c.tail);
-        EXPECT_EQ(split.space_pos, c.space_pos) << c.tail;
         EXPECT_EQ(split.install_dir, c.install_dir) << c.tail;
         EXPECT_EQ(split.message, c.message) << c.tail;
     }

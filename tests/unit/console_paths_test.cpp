@@ -5,12 +5,16 @@
 // may speak in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "fake_terminal_edge.h"
+#include "made_locales.h"
+#include "target/target.h"
 
 namespace kestrel {
 namespace {
@@ -27,22 +31,36 @@ constexpr Form BUILT_FORM = Form::bytes;
 enum class Scenario {
     line,    // a typed line at a prompt, then the end
     report,  // a row, the error report, then the end with the report's status
-    // A row, the error report and, where the dialogue is interactive, the key wait after it, as a failed
-    // run has them; then the end with the report's status.
+    // A row, then the target's own report of a failed write: the key wait after it where the dialogue is
+    // interactive, and the end with the report's status.
     report_and_key,
     question,  // keys polled at a question until a y, which ends with its own status
+    // A key taken, what was typed ahead dropped, then keys polled: a y or an Enter ends with its own status,
+    // else the end of the input with 0.
+    dropped,
 };
 
 constexpr int REPORT_STATUS = 255;
 const char* const REPORT = "\r\nDisk full\r\n";
 constexpr int ANSWERED_STATUS = 3;
 constexpr int QUESTION_POLLS = 10;
+constexpr int ENTERED_STATUS = 4;
 
 void run(Scenario scenario) {
     console::start();
     if (scenario == Scenario::line) {
         console::read_line("Name? ");
         console::end_program(1);  // not reached: the line is broken off
+    }
+    if (scenario == Scenario::dropped) {
+        console::wait_key();
+        console::discard_typed_ahead();
+        for (int poll = 0; poll < QUESTION_POLLS; ++poll) {
+            const std::string key = console::poll_key();
+            if (key == "y") console::end_program(ANSWERED_STATUS);
+            if (key == "\r") console::end_program(ENTERED_STATUS);
+        }
+        console::end_program(0);
     }
     if (scenario == Scenario::question) {
         console::print_text("Save Changes (Y/N/Q)? ");
@@ -52,15 +70,10 @@ void run(Scenario scenario) {
         console::end_program(1);  // not reached: the y comes first
     }
     console::print_line("Row one");
+    if (scenario == Scenario::report_and_key)
+        target::fatal_error_report({.error = target::Error::disk_full, .step = target::Step::write},
+                                   target::Operation::writing);
     console::write_report(REPORT);
-    if (scenario == Scenario::report_and_key && console::is_interactive()) {
-        console::write_report("\r\nHit any key to return to system");
-        console::pause(100);
-        console::discard_typed_ahead();
-        if (console::await_key()) console::poll_key();
-        console::discard_typed_ahead();
-        console::write_report("\r\n");
-    }
     console::end_program(REPORT_STATUS);
 }
 
@@ -116,6 +129,7 @@ struct PathCase {
     std::vector<terminal_edge::Input> inputs;
     int status;
     const char* handed;  // what the edge was handed, as a pattern over fake_terminal_edge::summary()
+    const char* locale = nullptr;  // made for the run where the machine lacks it; none: the C locale
 };
 
 const std::vector<PathCase> CASES = {
@@ -198,6 +212,43 @@ const std::vector<PathCase> CASES = {
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*\\] output\\[Row one\r\n\r\nDisk full\r\n\\] "
      "error\\[\\] given "
      "back\\[1\\]"},
+    // What was typed ahead goes, and the decoder is left as those bytes would have left it.
+    {"a paste whose start mark came before the drop stays open: its CR and y do not act, the next y does",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\x1b[200~ab"), bytes("\ry\x1b[201~"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
+    {"a piece of an open paste's end mark waits for the rest of the mark: the y after it acts",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\x1b[200~a\x1b[20"), bytes("1~y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
+    {"a LF after a lone CR and a drop is an Enter of its own",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("\r"), bytes("\n")},
+     ENTERED_STATUS,
+     "given back\\[1\\]"},
+    {"a character that a read cut off goes with the drop: the y after it acts",
+     Form::bytes,
+     Scenario::dropped,
+     on_terminal(),
+     {bytes("q\xA1"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]",
+     "zh_CN.GB18030"},
+    {"a paste whose start mark came before the drop stays open, redirected Windows input",
+     Form::records,
+     Scenario::dropped,
+     redirected(true, false),
+     {bytes("q\x1b[200~ab"), bytes("\ry\x1b[201~"), bytes("y")},
+     ANSWERED_STATUS,
+     "given back\\[1\\]"},
     {"Ctrl-C at the question: a key like any other",
      Form::bytes,
      Scenario::question,
@@ -257,7 +308,8 @@ const std::vector<PathCase> CASES = {
      redirected(false, true),
      {bytes("x")},
      REPORT_STATUS,
-     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full in module KESTREL  at address "
+     "2000:0200\r\n\\] error\\[\\] given back\\[1\\] "
      "waits\\[0\\]"},
     {"the report with standard input redirected, DOS: on the screen, no key wait",
      Form::video,
@@ -272,7 +324,8 @@ const std::vector<PathCase> CASES = {
      redirected(true, true),
      {bytes("x")},
      REPORT_STATUS,
-     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full\r\n\\] error\\[\\] given back\\[1\\] "
+     "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full in module KESTREL  at address "
+     "2000:0200\r\n\\] error\\[\\] given back\\[1\\] "
      "waits\\[0\\]"},
 };
 
@@ -283,8 +336,21 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         if (c.form != BUILT_FORM) continue;
         ++run_rows;
         SCOPED_TRACE(c.name);
+        std::string locale_path;
+        if (c.locale != nullptr) {
+            std::string refusal;
+            locale_path = made_locales::locale_directory(c.locale, refusal);
+            if (locale_path.empty()) {
+                ADD_FAILURE() << refusal;
+                continue;
+            }
+        }
         EXPECT_EXIT(
             {
+                if (c.locale != nullptr) {
+                    setenv("LOCPATH", locale_path.c_str(), 1);
+                    setenv("LC_ALL", c.locale, 1);
+                }
                 fake_terminal_edge::use({c.streams, c.inputs});
                 run(c.scenario);
             },

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal_edge.h"
+#include "console/terminal_edge_bytes.h"
+#include "console/terminal_edge_records.h"
+#include "console/terminal_edge_video.h"
 
 namespace kestrel::fake_terminal_edge {
 

@@ -1,6 +1,6 @@
-// The rules laid over the file calls of every platform: which name in another letter case is BBS.EXE, what a
-// write on a write-protected disk is refused as, what a superuser's run trusts in a board's directory, and
-// which Windows names are patterns.
+// The rules laid over the file calls of every platform: what a system's error number stands for, which name
+// in another letter case is BBS.EXE, what a write on a write-protected disk is refused as, what a superuser's
+// run trusts in a board's directory, and which Windows names are patterns.
 #include "target/file_rules.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,53 @@ TEST(HoldsWildcard, IsAStarOrQuestionMarkOutsideTheLongAndDevicePrefixes) {
     };
     for (const Case& c : CASES)
         EXPECT_EQ(holds_wildcard(c.path), c.wildcard) << c.path;
+}
+
+TEST(ErrorFor, LooksUpTheTableThenItsRuleForTheFieldsOffset) {
+    static constexpr CodeMeaning MEANINGS[] = {{2, Error::not_found}, {22, Error::device_io}};
+    // As POSIX and Windows have it: one number of a positioned transfer; as DOS has it: any unnamed at the
+    // seek.
+    static constexpr ErrorTable TRANSFER = {
+        .meanings = MEANINGS, .transfer_refusal = 9, .unnamed_at_seek_refused = false};
+    static constexpr ErrorTable SEEK = {
+        .meanings = MEANINGS, .transfer_refusal = 0, .unnamed_at_seek_refused = true};
+    struct Case {
+        const ErrorTable& table;
+        int code;
+        Step step;
+        Error error;
+    };
+    const Case CASES[] = {
+        {TRANSFER, 2, Step::open, Error::not_found},
+        {TRANSFER, 22, Step::seek, Error::device_io},
+        {TRANSFER, 9, Step::read, Error::seek_refused},
+        {TRANSFER, 9, Step::write, Error::seek_refused},
+        {TRANSFER, 9, Step::open, Error::other},
+        {TRANSFER, 9, Step::seek, Error::other},
+        {TRANSFER, 9, Step::flush, Error::other},
+        {TRANSFER, 7, Step::seek, Error::other},
+        {TRANSFER, 0, Step::read, Error::other},
+        {SEEK, 2, Step::seek, Error::not_found},  // a named number keeps its row at the seek
+        {SEEK, 22, Step::read, Error::device_io},
+        {SEEK, 7, Step::seek, Error::seek_refused},
+        {SEEK, 7, Step::read, Error::other},
+        {SEEK, 0, Step::write, Error::other},  // no number is a transfer's refusal
+        {SEEK, 7, Step::close, Error::other},
+    };
+    for (const Case& c : CASES)
+        EXPECT_EQ(error_for(c.table, c.code, c.step), c.error)
+            << "code " << c.code << " at step " << static_cast<int>(c.step);
+}
+
+TEST(Named, NamesTheSystemsNumberAndKeepsAnErrorNamedAlready) {
+    EXPECT_EQ(named({.error = Error::disk_full, .step = Step::write, .code = 0}).error, Error::disk_full);
+    EXPECT_EQ(named({}).error, Error::none);
+    ASSERT_FALSE(error_table().meanings.empty());
+    const CodeMeaning row = error_table().meanings.front();
+    const Failure failure = named({.error = Error::other, .step = Step::open, .code = row.code});
+    EXPECT_EQ(failure.error, row.error);
+    EXPECT_EQ(failure.step, Step::open);
+    EXPECT_EQ(failure.code, 0);
 }
 
 }  // namespace

@@ -49,5 +49,22 @@ TEST(FitSaverLine, KeepsTheTextsOwnBytes) {
         EXPECT_EQ(fit_saver_line(c.text), c.expected);
 }
 
+// The message of --set and an answer typed at the prompt: an empty one keeps the stored line, byte for byte,
+// whatever its margins; any other is fitted.
+TEST(CandidateLine, KeepsTheStoredLineForAnEmptyAnswerAndFitsAnyOther) {
+    const std::string stored = std::string("\0 THE GOLDEN HAVEN BBS", 23) + std::string(4, ' ');
+    struct Case {
+        std::string answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", stored},
+        {" ", std::string(27, ' ')},
+        {"HELLO", std::string(11, ' ') + "HELLO" + std::string(11, ' ')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(candidate_line(c.answer, stored), c.expected) << '"' << c.answer << '"';
+}
+
 }  // namespace
 }  // namespace kestrel::fitting

@@ -68,6 +68,27 @@ TEST(Options, FormsOfTheCommandLine) {
     }
 }
 
+// --force, before or after --set, as often as given; the dialogue and --show never carry it.
+TEST(Options, ForceGoesWithSet) {
+    struct ForceCase {
+        std::vector<std::string> arguments;
+        bool force;
+    };
+    const ForceCase cases[] = {
+        {{"--set", "b", "m"}, false},           {{"--set", "--force", "b", "m"}, true},
+        {{"--force", "--set", "b", "m"}, true}, {{"--force", "--set", "--force", "--", "b", "--force"}, true},
+        {{"--set", "b", "--force"}, false},  // after the directory, a word of the message
+    };
+    for (const ForceCase& c : cases) {
+        const Request request = parse(c.arguments);
+        SCOPED_TRACE(shown(c.arguments));
+        EXPECT_EQ(request.mode, Mode::set);
+        EXPECT_EQ(request.force, c.force);
+    }
+    const std::vector<std::string> dialogue = {"dir", "--force"};
+    EXPECT_FALSE(parse(dialogue).force);
+}
+
 TEST(Options, ErrorsNameWhatIsWrong) {
     struct ErrorCase {
         std::vector<std::string> arguments;
@@ -93,6 +114,11 @@ TEST(Options, ErrorsNameWhatIsWrong) {
         {{"--set", "b"}, "kestrel: --set needs a message after the directory"},
         {{"--show", "--set", "b", "m"}, "kestrel: --show and --set exclude each other"},
         {{"--set", "--show", "b"}, "kestrel: --show and --set exclude each other"},
+        {{"--force", "b", "m"}, "kestrel: --force goes only with --set"},
+        {{"--show", "--force", "b"}, "kestrel: --force goes only with --set"},
+        {{"--force"}, "kestrel: --force goes only with --set"},
+        {{"--force=yes", "--set", "b", "m"}, "kestrel: option '--force' takes no argument"},
+        {{"--set", "--force", "b"}, "kestrel: --set needs a message after the directory"},
     };
     for (const ErrorCase& c : cases) {
         const Request request = parse(c.arguments);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "target/errors.h"
+#include "target/file_rules.h"
 
 namespace kestrel::target {
 namespace {
@@ -45,7 +46,7 @@ TEST(ErrorFor, NamesWhatWentWrongInTheWordsOfADosBoard) {
         {ERROR_NETNAME_DELETED, Step::read, Error::other},
     };
     for (const ErrorCase& c : cases)
-        EXPECT_EQ(error_for(static_cast<int>(c.code), c.step), c.error) << "error " << c.code;
+        EXPECT_EQ(error_for(error_table(), static_cast<int>(c.code), c.step), c.error) << "error " << c.code;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "main/main_sequence.h"
 #include "target/target.h"
 #include "windows_workspace.h"
 
@@ -79,26 +78,25 @@ TEST(FileExists, IsSilentAboutADriveThatIsNotThere) {
     GTEST_SKIP() << "every drive letter names a drive";
 }
 
-TEST(CheckInstallDir, ADriveLetterAloneTestsTheRootOfThatDrive) {
+TEST(LookForBoard, ADriveLetterAloneTestsTheRootOfThatDrive) {
     const fs::path root_file = "C:\\BBS.EXE";
     if (fs::exists(root_file)) GTEST_SKIP() << "C:\\BBS.EXE is somebody else's";
     write_file(root_file, board_bytes(BOARD_SIZE));
     if (!fs::exists(root_file)) GTEST_SKIP() << "this user may not write in C:\\";
-    main_sequence::install_dir = "C:";
-    EXPECT_EQ(main_sequence::check_install_dir(), -1);
-    EXPECT_EQ(main_sequence::target_path, "C:\\BBS.EXE");
+    const target::Board board = target::look_for_board("C:");
+    EXPECT_EQ(board.found, -1);
+    EXPECT_EQ(board.path, "C:\\BBS.EXE");
     fs::remove(root_file);
-    main_sequence::install_dir = "C:";
-    EXPECT_EQ(main_sequence::check_install_dir(), 0);
+    EXPECT_EQ(target::look_for_board("C:").found, 0);
 }
 
-TEST(CheckInstallDir, EndsTheDirectoryWithABackslashOnce) {
+TEST(LookForBoard, EndsTheDirectoryWithABackslashOnce) {
     Workspace space;
     write_file(space.target, board_bytes(BOARD_SIZE));
     for (const std::string& dir : {utf8(space.root), utf8(space.root) + "\\"}) {
-        main_sequence::install_dir = dir;
-        EXPECT_EQ(main_sequence::check_install_dir(), -1) << dir;
-        EXPECT_EQ(main_sequence::target_path, utf8(space.root) + "\\BBS.EXE");
+        const target::Board board = target::look_for_board(dir);
+        EXPECT_EQ(board.found, -1) << dir;
+        EXPECT_EQ(board.path, utf8(space.root) + "\\BBS.EXE");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "target/file.h"
+#include "target/file_rules.h"
 #include "target/target.h"
 #include "windows_workspace.h"
 
@@ -77,9 +78,11 @@ TEST(WriteSaverLine, ExtendsAShortFile) {
     EXPECT_EQ(now.substr(FIELD_START), "HELLO");
 }
 
-// The file layer's open as the target core calls it, after its look at the name.
+// The file layer's open as the target core calls it, after its look at the name, with its failure named.
 target::file::Opened open_file(const std::string& path) {
-    return target::file::open(path, target::file::look_at(path, true), true);
+    target::file::Opened opened = target::file::open(path, target::file::look_at(path, true), true);
+    opened.failure = target::named(opened.failure);
+    return opened;
 }
 
 struct OpenCase {
@@ -122,7 +125,8 @@ TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
     EXPECT_EQ(read_field(space.target), STORED_LINE);
     ASSERT_FALSE(failed(open_file(utf8(space.target)).failure));
     std::size_t written = 99;
-    const target::Failure refused = target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written);
+    const target::Failure refused =
+        target::named(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written));
     EXPECT_EQ(refused.error, target::Error::access_denied);
     EXPECT_EQ(refused.step, target::Step::write);
     EXPECT_EQ(written, 0u);
@@ -151,13 +155,13 @@ TEST(Open, SettlesForReadingAFileThatAnotherProgramSharesOnlyForReading) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const target::file::Opened opened = open_file(utf8(space.target));
     EXPECT_FALSE(failed(opened.failure));
-    EXPECT_EQ(opened.weakened_by, target::Error::sharing);
+    EXPECT_EQ(opened.weakened_by, ERROR_SHARING_VIOLATION);
     std::string field(FIELD_WIDTH, ' ');
     std::size_t count = 0;
     EXPECT_FALSE(failed(target::file::read_at(target::SAVER_LINE_OFFSET, field, count)));
     EXPECT_EQ(field, STORED_LINE);
     std::size_t written = 99;
-    EXPECT_EQ(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written).error,
+    EXPECT_EQ(target::named(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written)).error,
               target::Error::access_denied);
     EXPECT_EQ(written, 0u);
     target::file::close();

@@ -7,6 +7,7 @@
 
 #include "dos_runtime/dos.h"
 #include "target/file.h"
+#include "target/file_rules.h"
 
 extern "C" {
 extern std::uint32_t fake_dos;
@@ -87,11 +88,11 @@ std::string run(const Case& c) {
         if (vector_text(dos::get_vector(0x24)) != vector_text(handler_before))
             wrong += " handler not put back";
     } else {
-        target::Failure failure = target::file::open("BBS.EXE", {}, true).failure;
+        target::Failure failure = target::named(target::file::open("BBS.EXE", {}, true).failure);
         if (c.function == 0x40) {
             if (failure.error != Error::none) wrong += " open failed";
             std::size_t written = 0;
-            failure = target::file::write_at(0, "x", written);
+            failure = target::named(target::file::write_at(0, "x", written));
             target::file::close();
         }
         if (failure.error != c.error) wrong += " error " + std::to_string(static_cast<int>(failure.error));
