@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -31,11 +32,15 @@ const std::string MESSAGE = "hello world";
 const std::string TYPED = "the golden haven bbs";  // 20 keys
 const std::string QUESTION = "Save Changes (Y/N/Q)? ";
 const std::string PROMPT = "New saver line? ";
-// The modes the program sets once at the start and clears once at the end, and the cursor's shapes, which no
+// The modes the program sets once at the start and clears once at the end, the questions of the cursor's
+// style and the terminal's status, and the cursor's shapes (libvterm reports a blinking block, 1), which no
 // drawing costs.
 const std::vector<std::string> MODE_SEQUENCES = {
-    "\x1b[?2004h", "\x1b[?2004l", "\x1b[?1l", "\x1b[4 q", "\x1b[2 q", "\x1b[0 q",
+    "\x1b[?2004h", "\x1b[?2004l", "\x1b[?1l", "\x1b[4 q",
+    "\x1b[2 q",    "\x1b[0 q",    "\x1b[1 q", "\0337\033P$q q\033\\\0338\033[K\033[5n",
 };
+// Starts measured, each from the program's start until its question shows, the median taken.
+constexpr int STARTS = 51;
 constexpr auto WAIT = 5000ms;
 
 // Clock ticks of CPU time (user and system) and the times the process was switched out, so far.
@@ -45,6 +50,7 @@ struct CpuUse {
 };
 
 void typical_run(const std::string& kestrel, const std::string& board);
+void start_times(const std::string& kestrel, const std::string& board);
 void keys_at_prompt(const std::string& kestrel, const std::string& board);
 void wait_at_question(const std::string& kestrel, const std::string& board);
 void wait_in_sleep();
@@ -77,6 +83,32 @@ void typical_run(const std::string& kestrel, const std::string& board) {
     print("terminal_bytes", static_cast<long>(session->output.size() - mode_bytes));
     print("mode_bytes", static_cast<long>(mode_bytes));
     print("printable_cells", static_cast<long>(distinct_cells(session->output)));
+}
+
+// The start as the user waits for it: from the program's start until its question shows and the cursor
+// waits after it, under a TERM whose terminal is asked its cursor's style and under one that is not, the two
+// taken in turn so that both meet the same load. Microseconds, the median of each.
+void start_times(const std::string& kestrel, const std::string& board) {
+    const std::string terms[] = {"xterm-256color", "vt220"};
+    std::vector<long> times[2];
+    for (int i = 0; i < STARTS; ++i) {
+        for (int t = 0; t < 2; ++t) {
+            pty::Options options;
+            options.environment = {{"TERM", terms[t]}};
+            const auto begin = std::chrono::steady_clock::now();
+            auto session = pty::start({kestrel, board, MESSAGE}, options);
+            require(pty::wait_for_cursor(*session, 5, static_cast<int>(QUESTION.size()) + 1), *session,
+                    "the question");
+            const auto shown = std::chrono::steady_clock::now();
+            times[t].push_back(std::chrono::duration_cast<std::chrono::microseconds>(shown - begin).count());
+            pty::send(*session, "q");
+            require(pty::wait_exit(*session).code == 0, *session, "exit 0");
+        }
+    }
+    for (std::vector<long>& each : times)
+        std::sort(each.begin(), each.end());
+    print("start_asked_us", times[0][STARTS / 2]);
+    print("start_unasked_us", times[1][STARTS / 2]);
 }
 
 // Typing at the prompt: every key echoed, the cursor one column on.
@@ -228,6 +260,7 @@ int main(int argc, char** argv) {
     }
     try {
         typical_run(argv[1], argv[2]);
+        start_times(argv[1], argv[2]);
         keys_at_prompt(argv[1], argv[2]);
         wait_at_question(argv[1], argv[2]);
         wait_in_sleep();

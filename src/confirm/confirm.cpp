@@ -1,16 +1,20 @@
 // The confirmation of a candidate line.
 #include "confirm/confirm.h"
 
+#include <string>
+
 #include "console/console.h"
 #include "fitting/fitting.h"
 #include "run/run_values.h"
 #include "target/target.h"
+#include "text/letter_case.h"
 
 namespace kestrel::confirm {
 
-std::string answer;
-
 namespace {
+
+// The last key taken at the question, the confirmation's own value for the run.
+std::string answer;
 
 constexpr char ROW_UP[] = "\x1e";  // byte 30: one row up, the column kept
 constexpr std::string_view QUESTION = "Save Changes (Y/N/Q)? ";
@@ -24,11 +28,10 @@ constexpr std::size_t QUESTION_WIDTH = QUESTION.size() - 1;
 
 // Upper-cased and compared whole, so an extended key (two bytes) never matches.
 bool answer_is(char letter) {
-    if (answer.size() != 1) return false;
-    const char key =
-        answer[0] >= 'a' && answer[0] <= 'z' ? static_cast<char>(answer[0] - 'a' + 'A') : answer[0];
-    return key == letter;
+    return answer.size() == 1 && text::upper_case(answer[0]) == letter;
 }
+
+void tidy_confirmation_rows();
 
 }  // namespace
 
@@ -57,6 +60,10 @@ Outcome confirm_change() {
     return Outcome::settled;
 }
 
+namespace {
+
+// Blanks the candidate row and the question, leaving the print position at column 1 of the row above the
+// candidate's.
 void tidy_confirmation_rows() {
     console::print_line("");
     console::print_text(ROW_UP);
@@ -67,5 +74,7 @@ void tidy_confirmation_rows() {
     console::print_text(ROW_UP);
     console::print_line(ROW_UP);
 }
+
+}  // namespace
 
 }  // namespace kestrel::confirm

@@ -2,12 +2,7 @@
 // answer: Y writes the field, N asks for another line, Q leaves BBS.EXE alone.
 #pragma once
 
-#include <string>
-
 namespace kestrel::confirm {
-
-// The last key taken at the question.
-extern std::string answer;
 
 enum class Outcome {
     ask_again,  // N: the prompt for a new line follows, on the same rows
@@ -15,9 +10,5 @@ enum class Outcome {
 };
 
 Outcome confirm_change();
-
-// Blanks the candidate row and the question, leaving the print position at column 1 of the row above the
-// candidate's.
-void tidy_confirmation_rows();
 
 }  // namespace kestrel::confirm

@@ -2,6 +2,7 @@
 #include "console/byte_keys.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrel::byte_keys {
 
@@ -33,6 +34,10 @@ Step next_step(Input& input, Time now, std::optional<Time> deadline) {
         timeout = timeout < 0 ? until_over : std::min(timeout, until_over);
     }
     return {.key = std::nullopt, .ended = false, .wait_ms = timeout};
+}
+
+std::optional<int> take_cursor_style(Input& input) {
+    return std::exchange(input.decoder.cursor_style, std::nullopt);
 }
 
 }  // namespace kestrel::byte_keys

@@ -38,6 +38,10 @@ struct Step {
 // The next step at `now`, for a read that ends at `deadline` (none: it waits for a key).
 Step next_step(Input& input, Time now, std::optional<Time> deadline);
 
+// The cursor style that the terminal reported (DECSCUSR's number), once: none when no report came since the
+// last call. The report is taken with the keys around it, whenever it comes.
+std::optional<int> take_cursor_style(Input& input);
+
 // The next key as terminal::read_key takes it (`wait_ms` < 0 without limit): false at the end of the stream,
 // an empty key when the wait ran out or was cut short. `now()` tells the time; `wait(ms)` waits up to `ms`
 // for bytes, hands them to arrived(), and says whether the wait was cut short for a repaint.

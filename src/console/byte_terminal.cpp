@@ -30,6 +30,13 @@ renderer::Terminal shown;
 bool repaint = false;  // the screen is to be drawn whole and the console has not been told yet
 
 byte_keys::Input keyboard;
+// The questions of the cursor's style sent with the dialogue's modes (at the start, and again after each
+// stop), each followed by a question of the terminal's status.
+bool asks_style = false;
+int questions = 0;
+// How long the end of a run waits at most for the answers still to come, which would otherwise land at the
+// shell's prompt: a run that ends sooner than its terminal answers (keys typed ahead over a slow link).
+constexpr int ANSWER_WAIT_MS = 1000;
 // Under a multibyte locale other than UTF-8, typed characters go to the key decoder as UTF-8; these are the
 // bytes of one that a read cut off.
 bool typed_multibyte = false;
@@ -75,12 +82,38 @@ bool take(const terminal_edge::Input& input) {
         repaint = true;
     }
     if (input.continued) {
+        if (asks_style) ++questions;
         renderer::forget(shown);
         shown.cursor_shown = true;  // given back shown, in the terminal's own shape
         shown.shape_shown.reset();
         repaint = true;
     }
     return input.resized || input.continued;
+}
+
+// The terminal's answer to the question of its cursor's style, which came with the keys: that style is the
+// one given back.
+void take_reported_style() {
+    if (const std::optional<int> style = byte_keys::take_cursor_style(keyboard))
+        terminal_edge::give_back_shape(renderer::cursor_style(*style));
+}
+
+// The answers still to come read before the terminal is given back, a while at most; keys typed meanwhile
+// go, as the end drops typed-ahead keys anyway.
+void await_answers() {
+    const std::int64_t end = terminal_edge::now_ms() + ANSWER_WAIT_MS;
+    keys::Key key;
+    while (keyboard.decoder.status_reports < questions) {
+        const std::int64_t left = end - terminal_edge::now_ms();
+        if (left <= 0) break;
+        const auto answered_or_wait = [](int ms) {
+            return keyboard.decoder.status_reports >= questions || take(terminal_edge::wait(ms));
+        };
+        if (!byte_keys::read_key(keyboard, key, static_cast<int>(left), terminal_edge::now_ms,
+                                 answered_or_wait))
+            break;
+    }
+    take_reported_style();
 }
 
 }  // namespace
@@ -101,17 +134,23 @@ terminal_edge::Streams start() {
     shown.glyphs = &conversion.shown;
     shown.shape_form = term_variable::shape_form(term);
     shown.newline_returns = streams.newline_returns;
-    // Pasted text marked as such, and the arrows in normal cursor-key mode.
+    // Pasted text marked as such, and the arrows in normal cursor-key mode. The cursor's style is asked where
+    // the answer comes back on the input that the dialogue reads.
     terminal_edge::Modes modes;
     if (streams.drawn) {
         if (streams.input_terminal) {
             modes.dialogue = renderer::BRACKETED_PASTE_ON;
             modes.cleared = renderer::BRACKETED_PASTE_OFF;
+            asks_style = term_variable::asks_cursor_style(term);
+            if (asks_style) {
+                modes.dialogue += renderer::ASK_CURSOR_STYLE;
+                questions = 1;
+            }
         }
         modes.dialogue += renderer::NORMAL_CURSOR_KEYS;
     }
     modes.show_cursor = renderer::SHOW_CURSOR;
-    modes.own_shape = renderer::own_shape(shown.shape_form);
+    modes.own_shape = term_variable::own_shape(term);
     terminal_edge::take(modes);
     return streams;
 }
@@ -132,6 +171,7 @@ bool read_key(keys::Key& key, int wait_ms) {
     if (!byte_keys::read_key(keyboard, key, wait_ms, terminal_edge::now_ms,
                              [](int ms) { return take(terminal_edge::wait(ms)); }))
         return false;
+    take_reported_style();
     if (streams.job_control && key == keys::ordinary(keys::CTRL_Z)) {
         // Suspends as the terminal itself would if its Ctrl-Z were not a key: the whole job stops. The wait
         // then ends so that the screen is drawn whole again.
@@ -154,6 +194,7 @@ void pause_ms(int ms) {
 // Text rows as this system's text files have them: LF at each end.
 void finish(const screen::Screen& s) {
     if (std::exchange(finished, true)) return;
+    await_answers();
     transcript_terminal::finish(s, streams.output_terminal, "\n");
 }
 

@@ -26,7 +26,8 @@ using Glyphs = std::array<std::string, 256>;
 struct Conversion {
     Kind kind = Kind::utf8;
     // Each code page 437 byte as the terminal shows it: its own form where the encoding has one, otherwise
-    // the byte's ASCII stand-in (cp437::stand_in), which `stand_in` marks. Byte 0 shows blank.
+    // the byte's ASCII stand-in (cp437::stand_in), which `stand_in` marks. Byte 0 shows blank. Empty in DOS's
+    // conversion, where the bytes are shown as they are.
     Glyphs shown;
     std::bitset<256> stand_in;
     // single_byte: for each byte from 0x80 on, its code page 437 byte (0 where code page 437 lacks its

@@ -2,8 +2,8 @@
 // edge copies the fields read here out of each record (console/terminal_edge_data.h). Pure, so that the
 // mapping is tested on every host.
 //
-// The virtual-key numbers and the control-key bits are the Windows console's own; the edge checks them
-// against its headers when it is compiled.
+// The virtual-key numbers and the control-key bits are the Windows console's own; the Windows build's tests
+// check them against the system's headers when they are compiled (tests/wine/virtual_keys_test.cpp).
 #pragma once
 
 #include <cstdint>

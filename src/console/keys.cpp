@@ -11,6 +11,10 @@
 //   ESC ESC not followed by [ or O          the first ESC is the Esc key, the second starts afresh
 //   ESC [ 200 ~ … ESC [ 201 ~               pasted text (bracketed paste): no key for the marks, pasted keys
 //                                           for its printable characters, nothing for its control bytes
+//   ESC P 0|1 $ r text ESC \                the terminal's answer to a DECRQSS query: no key; a cursor style
+//                                           (text n SP q) is kept. ESC P and anything else is the Esc key and
+//                                           keys, as above; so is an Esc and P typed, once the input is quiet
+//   ESC [ 0 n, ESC [ 3 n                    the terminal's status report: no key; counted
 // Finals: A B C D H F arrows, Home, End; Z Shift-Tab; P Q R S F1-F4 (but a bare CSI P is Del); ~ with a key
 // number (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24
 // F12, and rxvt's and the Linux console's Shift-F3 to Shift-F10 as 25 26 28 29 31-34); rxvt's ^ $ @ for ~
@@ -47,8 +51,17 @@ struct Front {
     std::optional<Key> key;  // none for a sequence that names no key here
 };
 
+// A report's start: ESC P, the digit that says whether the request was valid, and $ r.
+constexpr std::size_t REPORT_START = 5;
+// A cursor style of DECSCUSR, the highest that terminals know (a steady bar).
+constexpr int MAX_CURSOR_STYLE = 6;
+// The terminal's status report: working, or not.
+constexpr std::string_view STATUS_OK = "\x1b[0n";
+constexpr std::string_view STATUS_FAULT = "\x1b[3n";
+
 Front front(const Decoder& decoder, std::string_view bytes);
 Front settled(std::string_view bytes);
+std::optional<int> reported_cursor_style(std::string_view taken);
 std::optional<Front> pasted_front(Decoder& decoder, int quiet_ms);
 
 }  // namespace
@@ -109,6 +122,9 @@ std::optional<Key> take_key(Decoder& decoder, int quiet_ms) {
             if (quiet_ms < ESC_QUIET_MS) return std::nullopt;
             taken = settled(decoder.pending);
         }
+        const std::string_view taken_bytes = std::string_view(decoder.pending).substr(0, taken.length);
+        if (const auto style = reported_cursor_style(taken_bytes)) decoder.cursor_style = style;
+        if (taken_bytes == STATUS_OK || taken_bytes == STATUS_FAULT) ++decoder.status_reports;
         // A script's CR LF, or a terminal's CR then LF, is one line end.
         const bool second_half_of_line_end = decoder.after_cr && decoder.pending[0] == '\n';
         decoder.after_cr = decoder.pending[0] == '\r';
@@ -137,6 +153,7 @@ void end_unfinished_paste(Decoder& decoder) {
 namespace {
 
 Front escape(std::string_view bytes);
+Front report(std::string_view bytes);
 Front sequence(std::string_view bytes);
 Front linux_function_key(std::string_view bytes);
 Front utf8_character(std::string_view bytes);
@@ -160,9 +177,11 @@ Front front(const Decoder& decoder, std::string_view bytes) {
 }
 
 // An unfinished sequence once the input has gone quiet: a lone Esc byte is the Esc key, as is the first of
-// two; a cut-off character is refused; anything else is dropped.
+// two, and an Esc before the first bytes of a report's start (an Esc and a P typed together); a cut-off
+// character is refused; anything else is dropped, a report cut off after its start too.
 Front settled(std::string_view bytes) {
     if (bytes[0] == ESC && (bytes.size() == 1 || bytes[1] == ESC)) return {1, ordinary(ESC)};
+    if (bytes[0] == ESC && bytes[1] == 'P' && bytes.size() < REPORT_START) return {1, ordinary(ESC)};
     if (static_cast<unsigned char>(bytes[0]) >= 0x80) return {bytes.size(), extended(SCAN_UNMAPPED)};
     return {bytes.size(), std::nullopt};
 }
@@ -188,6 +207,7 @@ Front escape(std::string_view bytes) {
     if (bytes.size() == 1) return {};
     const auto second = static_cast<unsigned char>(bytes[1]);
     if (second == '[' || second == 'O') return sequence(bytes);
+    if (second == 'P') return report(bytes);
     if (second == TAB) return {2, extended(SCAN_SHIFT_TAB)};
     if (second != ESC) return {1, ordinary(ESC)};
     if (bytes.size() == 2) return {};
@@ -197,6 +217,43 @@ Front escape(std::string_view bytes) {
     if (after.length == 0) return {};
     if (!after.key || !is_extended(*after.key)) return {1 + after.length, std::nullopt};
     return {1 + after.length, with_modifiers(static_cast<unsigned char>((*after.key)[1]), ALT)};
+}
+
+// The terminal's answer to DECRQSS: ESC P, 1 (or 0, which older xterms sent for a valid request), $ r, the
+// setting as it would be set, and ST (ESC \). Bytes that leave the start's form are the Esc key and keys; a
+// byte that no report holds cuts it short, and the byte is decoded on its own.
+Front report(std::string_view bytes) {
+    constexpr std::string_view START = "\x1bP?$r";  // ? for the digit
+    for (std::size_t i = 2; i < REPORT_START; ++i) {
+        if (i == bytes.size()) return {};
+        const bool fits = START[i] == '?' ? bytes[i] == '0' || bytes[i] == '1' : bytes[i] == START[i];
+        if (!fits) return {1, ordinary(ESC)};
+    }
+    for (std::size_t end = REPORT_START; end < MAX_SEQUENCE_BYTES; ++end) {
+        if (end == bytes.size()) return {};
+        const auto byte = static_cast<unsigned char>(bytes[end]);
+        if (byte == ESC) {
+            if (end + 1 == bytes.size()) return {};
+            return {bytes[end + 1] == '\\' ? end + 2 : end, std::nullopt};
+        }
+        if (byte < 0x20 || byte > 0x7E) return {end, std::nullopt};
+    }
+    return {MAX_SEQUENCE_BYTES, std::nullopt};
+}
+
+// The cursor's style from the bytes of a whole report (ESC P d $ r n SP q, ST); none for other bytes or
+// another setting, which nothing asks for.
+std::optional<int> reported_cursor_style(std::string_view taken) {
+    constexpr std::string_view END = "\x1b\\";
+    if (!taken.starts_with("\x1bP") || taken.size() < REPORT_START + END.size() || !taken.ends_with(END))
+        return std::nullopt;
+    const std::string_view setting = taken.substr(REPORT_START, taken.size() - REPORT_START - END.size());
+    int style = 0;
+    const auto [number_end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), style);
+    if (error != std::errc{} || std::string_view(number_end, setting.data() + setting.size()) != " q")
+        return std::nullopt;
+    if (style < 0 || style > MAX_CURSOR_STYLE) return std::nullopt;
+    return style;
 }
 
 Front sequence(std::string_view bytes) {

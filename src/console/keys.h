@@ -87,13 +87,21 @@ struct Decoder {
     // Between the terminal's marks around pasted text (bracketed paste): its printable characters are
     // pasted keys, and its line ends and other control characters are dropped, so a paste never ends a line.
     bool in_paste = false;
+    // The cursor's style as the terminal reported it (DECSCUSR's number, from its answer to DECRQSS), once
+    // the answer came; the reader takes it from here.
+    std::optional<int> cursor_style;
+    // The terminal's status reports (its answers to DSR, ESC [ 0 n) that came: a terminal answers in turn, so
+    // each says that every answer asked for before it has come.
+    int status_reports = 0;
 };
 
 void feed(Decoder& decoder, std::string_view bytes);
 
 // The next whole key, or nothing when the pending bytes hold no whole key yet. `quiet_ms` is how long the
 // input has been quiet since the last byte: from ESC_QUIET_MS on, an unfinished sequence is final (a lone Esc
-// byte is the Esc key; the rest of an unfinished sequence is dropped).
+// byte is the Esc key, as is an Esc and the first bytes of a report; the rest of an unfinished sequence is
+// dropped). A terminal's report of its cursor style is no key: it is kept in `cursor_style`; nor is its
+// status report, which is counted in `status_reports`.
 std::optional<Key> take_key(Decoder& decoder, int quiet_ms);
 
 // The pending bytes begin a sequence that more bytes may finish.

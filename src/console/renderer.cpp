@@ -224,6 +224,10 @@ const char* own_shape(ShapeForm form) {
     return form == ShapeForm::linux_console ? LINUX_OWN_CURSOR : OWN_CURSOR;
 }
 
+std::string cursor_style(int style) {
+    return "\x1b[" + std::to_string(style) + " q";
+}
+
 void forget(Terminal& t) {
     t.shown_known = false;
     t.cursor_row = 0;

@@ -19,9 +19,14 @@
 // and, once at the start and once at the end (and around a stop), from the edge:
 //   ESC [ ? 2004 h / l  bracketed paste on / off
 //   ESC [ ? 1 l         normal cursor-key mode, the terminal's default (at the start only, and kept)
+//   ESC 7, ESC P $ q SP q ESC \, ESC 8, ESC [ K, ESC [ 5 n
+//                       the cursor's style asked (DECRQSS), where TERM says the terminal parses the query,
+//                       whatever a terminal that does not may have shown of it erased at once, and the
+//                       terminal's status asked (DSR), whose answer comes after the style's
+//   ESC [ n SP q        the style it reported, given back at the end
 // The Linux console lacks the shape sequences and would take them for its keyboard lights; there the cursor
 // is shaped with its own ESC [ ? 2 c (underline), ESC [ ? 6 c (block) and ESC [ ? 0 c (its own).
-// Nothing else: no alternate screen, no colours, no queries, so the last screen stays after the run.
+// Nothing else: no alternate screen, no colours, no other queries, so the last screen stays after the run.
 #pragma once
 
 #include <optional>
@@ -41,6 +46,10 @@ constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 // Plain arrows as ESC [ A to D: an earlier program may have left the terminal in application mode.
 constexpr std::string_view NORMAL_CURSOR_KEYS = "\x1b[?1l";
+// Asks the terminal for its cursor's style, then for its status: the answers (ESC P 1 $ r n SP q ESC \, then
+// ESC [ 0 n) come among the keys, the status's from every terminal, so that the last answer is known to have
+// come. (Octal escapes: a digit after \x1b would be read as part of it.)
+constexpr std::string_view ASK_CURSOR_STYLE = "\0337\033P$q q\033\\\0338\033[K\033[5n";
 // How the terminal is told the cursor's shape.
 enum class ShapeForm {
     decscusr,       // ESC [ n SP q, which xterm and its kin understand
@@ -74,6 +83,9 @@ struct Terminal {
 // The sequence that gives the terminal its own cursor shape back, for the edge to send at the end once a
 // frame has changed the shape.
 const char* own_shape(ShapeForm form);
+
+// The sequence that sets the cursor style `style` of DECSCUSR (0 to 6), as a terminal reported it.
+std::string cursor_style(int style);
 
 // What the terminal shows and where its cursor is are no longer known (after a resize): the next render
 // erases the screen and draws the frame, which is to be a whole one (the edge asks the console for it).

@@ -32,7 +32,9 @@ std::string text_from_system(const encoding::Conversion& conversion, std::string
 std::string text_to_system(const encoding::Conversion& conversion, std::string_view text);
 // Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in the system's
 // encoding or, where the encoding lacks it, as a like ASCII character (é as e, box drawing as + - |); a blank
-// for byte 0. No stored byte reaches a terminal raw.
+// for byte 0. No stored byte reaches a terminal raw. Under a conversion whose glyphs are filled: the
+// locale's, the Windows console's, own_conversion's; DOS's own conversion fills none, since its screen and
+// its standard output take the bytes themselves and nothing there asks for their glyphs.
 std::string text_as_shown(const encoding::Conversion& conversion, std::string_view text);
 
 }  // namespace kestrel::system_text

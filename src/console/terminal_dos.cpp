@@ -2,16 +2,16 @@
 // attribute, the cursor placed and shaped through the video BIOS, the bell rung on the speaker itself as the
 // BIOS rings it (DOS's standard output may be a file, and the video BIOS's own bell is a teletype write,
 // which DOSBox-X lets blank the cell under the cursor). Keys from the console come from the keyboard BIOS as
-// the PC gives them (a byte, or 0 and the scan code), handed to the core in that form; a redirected standard
-// input is read through DOS, byte by byte in the same forms. While it waits for a key the program gives its
-// time slice back to a multitasker or to DOSBox.
+// the PC gives them (its buffer's entries, a character and a scan code), handed to the core in that form; a
+// redirected standard input is read through DOS, byte by byte, a 0 byte and the scan after it as one key.
+// While it waits for a key the program gives its time slice back to a multitasker or to DOSBox.
 //
 // Ctrl-C and Ctrl-Break are keys of the dialogue, and DOS must never see them: it would write "^C", end the
 // program, or leave a key for its prompt. So for the run DOS's own Ctrl-C checking is off, the console
 // device is in raw mode (no check on its reads and writes), the keys never pass through DOS's console input,
-// and the Ctrl-C and Ctrl-Break handlers only note the key. One Ctrl-Break arrives twice, as the BIOS's
-// call of INT 1Bh and as a 0000h entry in the keyboard buffer: the two are taken as one key, and the
-// BIOS's Ctrl-Break flag is cleared, so that nothing is left for DOS to find at the end.
+// and the Ctrl-C and Ctrl-Break handlers only note the key. What a look at the keyboard finds is handed to
+// the core as it is, which makes it keys: one Ctrl-Break arrives twice, as the BIOS's call of INT 1Bh and as
+// a 0000h entry in the keyboard buffer, and the core takes the two as one key.
 #include <cstdint>
 #include <cstdlib>
 
@@ -49,10 +49,6 @@ std::uint16_t underline = 0x0607;  // the cursor's shapes, start and end scan li
 std::uint16_t block = 0x0007;
 std::uint16_t shape_at_start = 0x0607;
 Size size;
-
-// The keys of a PC keyboard as the BIOS gives them: a character, or 0 and a scan code. Ctrl-Break is 0 and 0.
-constexpr char CTRL_C = 3;
-const std::string BREAK_KEY(2, '\0');
 
 constexpr std::uint16_t DEVICE = 0x80;  // IOCTL 4400h's bits: a character device,
 constexpr std::uint16_t RAW = 0x20;     // in raw mode
@@ -146,20 +142,9 @@ std::uint16_t bios_key() {
     return ax;
 }
 
-constexpr std::uint16_t BREAK_ENTRY = 0x0000;  // the keyboard buffer's entry for Ctrl-Break
-
 // Clears bit 7 of 40:71h, which the BIOS sets at each Ctrl-Break and DOS or its shell may read.
 void clear_bios_break_flag() {
     asm volatile("mov %0, %%fs\n\tandb $0x7F, %%fs:0x71" : : "r"(BIOS_DATA) : "memory", "cc");
-}
-
-// A Ctrl-Break taken: its second copy, the buffer's entry or the handler's note, is dropped with it.
-std::string break_taken() {
-    kestrel_break_seen = 0;
-    clear_bios_break_flag();
-    std::uint16_t waiting = 0;
-    if (bios_key_waiting(waiting) && waiting == BREAK_ENTRY) bios_key();
-    return BREAK_KEY;
 }
 
 // One byte of a redirected standard input (function 3Fh); false at its end.
@@ -168,33 +153,25 @@ bool input_byte(unsigned char& byte) {
     return !dos::int21(r) && r.ax == 1;
 }
 
-bool console_key(std::string& key) {
+// One look at the keyboard, each thing it finds taken so that it comes once: the Ctrl-Break handler's note,
+// the keyboard buffer's entry, or, with no entry waiting, the Ctrl-C handler's note. The core makes the keys
+// (console/bios_keys.h). The BIOS's Ctrl-Break flag is cleared at each look, so that nothing of a Ctrl-Break
+// is left for DOS to find. False when the look found nothing.
+bool look(Input& input) {
     // The handler's note first: a Ctrl-Break whose buffer entry came meanwhile is then still one key.
-    if (kestrel_break_seen != 0) {
-        key = break_taken();
-        return true;
-    }
+    input.breaks = kestrel_break_seen;
+    kestrel_break_seen = 0;
+    clear_bios_break_flag();
+    input.ctrl_c = 0;
+    input.entry.reset();
     std::uint16_t waiting = 0;
     if (bios_key_waiting(waiting)) {
-        const std::uint16_t entry = bios_key();
-        if (entry == BREAK_ENTRY) {
-            key = break_taken();
-            return true;
-        }
-        const auto character = static_cast<unsigned char>(entry & 0xFF);
-        const auto scan = static_cast<unsigned char>(entry >> 8);
-        // Character 0, or E0h with a scan code (the grey keys of an enhanced keyboard): an extended key.
-        key.assign(1, static_cast<char>(character));
-        if (character == 0 || (character == 0xE0 && scan != 0)) key.assign({'\0', static_cast<char>(scan)});
-        return true;
-    }
-    // A Ctrl-C that DOS took for itself before it reached the program.
-    if (kestrel_ctrl_c_seen != 0) {
+        input.entry = bios_key();
+    } else {
+        input.ctrl_c = kestrel_ctrl_c_seen;
         kestrel_ctrl_c_seen = 0;
-        key.assign(1, CTRL_C);
-        return true;
     }
-    return false;
+    return input.breaks != 0 || input.entry || input.ctrl_c != 0;
 }
 
 bool redirected_key(std::string& key) {
@@ -340,7 +317,7 @@ Input wait_ticks(int ticks) {
         return input;
     }
     const std::uint16_t begin = timer_ticks();
-    while (!console_key(input.bytes)) {
+    while (!look(input)) {
         if (ticks >= 0 && ticks_since(begin) >= static_cast<std::uint16_t>(ticks)) break;
         idle();
     }
@@ -349,8 +326,8 @@ Input wait_ticks(int ticks) {
 
 void drop_input() {
     if (!input_console) return;
-    std::string key;
-    while (console_key(key)) {
+    Input dropped;
+    while (look(dropped)) {
     }
 }
 

@@ -14,6 +14,10 @@ namespace kestrel::terminal_edge {
 // once the bytes are out, and a frame has changed its shape; the way out on a signal restores accordingly.
 void write_screen(std::string_view bytes, bool cursor_shown, bool shaped);
 
+// The bytes that give the cursor its own shape back from now on, in place of the start's `own_shape`: what
+// the terminal reported of it meanwhile.
+void give_back_shape(std::string_view bytes);
+
 // Waits up to `wait_ms` (< 0 without limit, 0 not at all) for input, a resize or a continue after a stop.
 Input wait(int wait_ms);
 

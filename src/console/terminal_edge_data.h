@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct Input {
     std::vector<KeyRecord> records;
     int ctrl_c = 0;
     int breaks = 0;
+    // DOS's console: the keyboard buffer's entry that a look took, its scan code in the high byte and its
+    // character in the low one; `breaks` and `ctrl_c` the Ctrl-Break and Ctrl-C handlers' notes.
+    std::optional<std::uint16_t> entry;
     bool ended = false;    // the end of the input, or an input error
     bool resized = false;  // the terminal's size changed: `size`
     Size size;

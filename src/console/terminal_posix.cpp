@@ -406,6 +406,12 @@ void write_screen(std::string_view bytes, bool shown_after, bool shaped) {
     cursor_shown = shown_after ? 1 : 0;
 }
 
+// The signals wait meanwhile: their way out writes these bytes.
+void give_back_shape(std::string_view bytes) {
+    const Held held;
+    modes.own_shape = bytes;
+}
+
 Input wait(int wait_ms) {
     timespec timeout{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
     sigset_t during_wait;

@@ -256,7 +256,8 @@ std::string group_name(std::uint32_t group) {
     return entry != nullptr && entry->gr_name != nullptr ? entry->gr_name : std::to_string(group);
 }
 
-// The one place the program reads its environment: HOME, as a shell takes "~", else the password database.
+// The home directory as a shell takes "~": HOME, else the password database. HOME is the only variable of the
+// environment that the file calls read; the console reads TERM and the locale's variables.
 std::optional<std::string> home_directory(const std::string& user) {
     if (user.empty()) {
         const char* home = std::getenv("HOME");

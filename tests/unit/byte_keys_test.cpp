@@ -134,5 +134,78 @@ TEST(ByteKeys, AnEndMarkSplitByASlowLinkStillEndsThePaste) {
     EXPECT_EQ(next_step(input, 400, std::nullopt).key, keys::ordinary('\r'));
 }
 
+// The terminal's answer to the question of its cursor's style (DECRQSS), among the keys: never typed, taken
+// whenever it comes; and an Esc typed with a P and more is still the Esc key and those keys.
+struct ReportCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    Time now;                     // the keys are taken at this moment
+    std::vector<keys::Key> keys;  // every key the steps take then
+    std::optional<int> style;     // the style reported, once
+};
+
+const keys::Key ESC_KEY = keys::ordinary(keys::ESC);
+
+const std::vector<ReportCase> REPORT_CASES = {
+    {"xterm's answer: a steady block", {{100, "\x1bP1$r2 q\x1b\\"}}, 100, {}, 2},
+    {"libvterm's: a blinking block", {{100, "\x1bP1$r1 q\x1b\\"}}, 100, {}, 1},
+    {"older xterms' 0 for a valid request", {{100, "\x1bP0$r6 q\x1b\\"}}, 100, {}, 6},
+    {"between typed keys",
+     {{100, "ab\x1bP1$r4 q\x1b\\c"}},
+     100,
+     {keys::ordinary('a'), keys::ordinary('b'), keys::ordinary('c')},
+     4},
+    {"split over reads", {{100, "\x1bP1"}, {120, "$r3 "}, {140, "q\x1b\\"}}, 140, {}, 3},
+    {"a request the terminal does not know", {{100, "\x1bP0$r\x1b\\"}}, 100, {}, std::nullopt},
+    {"another setting", {{100, "\x1bP1$r0m\x1b\\"}}, 100, {}, std::nullopt},
+    {"a style no terminal has", {{100, "\x1bP1$r9 q\x1b\\"}}, 100, {}, std::nullopt},
+    {"cut off, and the input quiet: dropped", {{100, "\x1bP1$r2 q"}}, 150, {}, std::nullopt},
+    {"cut short by a line end, which is a key",
+     {{100, "\x1bP1$r2\r"}},
+     100,
+     {keys::ordinary(keys::ENTER)},
+     std::nullopt},
+    {"Esc and P typed together: not yet quiet", {{100, "\x1bP"}}, 120, {}, std::nullopt},
+    {"Esc and P typed together, then quiet",
+     {{100, "\x1bP"}},
+     150,
+     {ESC_KEY, keys::ordinary('P')},
+     std::nullopt},
+    {"Esc, P and 1 typed together",
+     {{100, "\x1bP1"}},
+     150,
+     {ESC_KEY, keys::ordinary('P'), keys::ordinary('1')},
+     std::nullopt},
+    {"Esc, P and a letter: no report can begin so",
+     {{100, "\x1bPx"}},
+     100,
+     {ESC_KEY, keys::ordinary('P'), keys::ordinary('x')},
+     std::nullopt},
+};
+
+TEST(ByteKeys, TheCursorStyleReportedIsNoKey) {
+    for (const ReportCase& c : REPORT_CASES) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        for (const Arrival& arrival : c.arrivals)
+            arrived(input, arrival.bytes, arrival.at);
+        std::vector<keys::Key> taken;
+        while (const std::optional<keys::Key> key = next_step(input, c.now, std::nullopt).key)
+            taken.push_back(*key);
+        EXPECT_EQ(taken, c.keys);
+        EXPECT_EQ(take_cursor_style(input), c.style);
+        EXPECT_EQ(take_cursor_style(input), std::nullopt) << "taken once";
+    }
+}
+
+// Esc and P typed together wait for the quiet that settles a lone Esc, as any sequence's start does.
+TEST(ByteKeys, AnEscAndPWaitForTheEscsQuiet) {
+    Input input;
+    arrived(input, "\x1bP", 100);
+    const Step waiting = next_step(input, 110, std::nullopt);
+    EXPECT_FALSE(waiting.key);
+    EXPECT_EQ(waiting.wait_ms, keys::ESC_QUIET_MS - 10);
+}
+
 }  // namespace
 }  // namespace kestrel::byte_keys

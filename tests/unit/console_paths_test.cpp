@@ -5,8 +5,8 @@
 // may speak in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,7 +105,22 @@ terminal_edge::Streams redirected(bool input, bool output) {
     return streams;
 }
 
-const std::string BREAK_KEY(2, '\0');  // as the keyboard BIOS gives Ctrl-Break
+// DOS's console: one look at the keyboard that took the buffer's entry `character` and `scan`; with `noted`,
+// the Ctrl-Break handler's note too.
+terminal_edge::Input entry(char character, unsigned char scan, bool noted = false) {
+    terminal_edge::Input input;
+    input.entry = static_cast<std::uint16_t>(scan << 8 | static_cast<unsigned char>(character));
+    input.breaks = noted ? 1 : 0;
+    return input;
+}
+
+const terminal_edge::Input BREAK_ENTRY = entry('\0', 0);  // the buffer's entry for Ctrl-Break
+
+terminal_edge::Input noted_break() {
+    terminal_edge::Input input;
+    input.breaks = 1;
+    return input;
+}
 
 terminal_edge::Input typed(char16_t unit) {
     terminal_edge::Input input;
@@ -267,7 +282,7 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a"), bytes("\x03"), bytes("x")},
+     {entry('a', 0x1E), entry('\x03', 0x2E), entry('x', 0x2D)},
      0,
      "screen\\[.*@1,1:Name\\?@1,7:a.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] "
      "given back\\[1\\] waits\\[3\\]"},
@@ -275,7 +290,39 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a"), bytes(BREAK_KEY), bytes("x")},
+     {entry('a', 0x1E), BREAK_ENTRY, entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted by its handler beside its 0000h entry, DOS: one key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), entry('\0', 0, true), entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted by its handler alone, DOS: *Break*, a key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), noted_break(), entry('x', 0x2D)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[3\\]"},
+    {"Ctrl-Break noted beside another key's entry, DOS: the break, then that key for the key wait",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), entry('x', 0x2D, true)},
+     0,
+     "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
+     "waits\\[2\\]"},
+    {"a Ctrl-C that DOS took, noted by its handler, DOS: *Break*, a key",
+     Form::video,
+     Scenario::line,
+     on_terminal(),
+     {entry('a', 0x1E), control(1, 0), entry('x', 0x2D)},
      0,
      "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
      "waits\\[3\\]"},
@@ -283,7 +330,7 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::line,
      on_terminal(),
-     {bytes("a")},
+     {entry('a', 0x1E)},
      0,
      "screen\\[.*@1,8:\\*Break\\*@2,1:Hit@2,5:any@2,9:key.*\\] output\\[\\] error\\[\\] given back\\[1\\] "
      "waits\\[3\\]"},
@@ -291,14 +338,14 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::question,
      on_terminal(),
-     {bytes("\x03"), bytes(BREAK_KEY), bytes("y")},
+     {entry('\x03', 0x2E), BREAK_ENTRY, entry('y', 0x15)},
      ANSWERED_STATUS,
      "screen\\[[^*]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]"},
     {"the report on the console, DOS: on the screen, then its key wait",
      Form::video,
      Scenario::report_and_key,
      on_terminal(),
-     {bytes("x")},
+     {entry('x', 0x2D)},
      REPORT_STATUS,
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*@5,1:Hit@5,5:any.*\\] output\\[\\] error\\[\\] given "
      "back\\[1\\] waits\\[1\\]"},
@@ -306,7 +353,7 @@ const std::vector<PathCase> CASES = {
      Form::video,
      Scenario::report_and_key,
      redirected(false, true),
-     {bytes("x")},
+     {entry('x', 0x2D)},
      REPORT_STATUS,
      "screen\\[[^H]*@3,1:Disk@3,6:full[^H]*\\] output\\[\r\nDisk full in module KESTREL  at address "
      "2000:0200\r\n\\] error\\[\\] given back\\[1\\] "
@@ -347,6 +394,8 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
         }
         EXPECT_EXIT(
             {
+                // A terminal of TERM's kind, whatever the tests run in, that is asked no question.
+                setenv("TERM", "vt220", 1);
                 if (c.locale != nullptr) {
                     setenv("LOCPATH", locale_path.c_str(), 1);
                     setenv("LC_ALL", c.locale, 1);

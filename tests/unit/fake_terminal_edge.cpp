@@ -77,6 +77,8 @@ void write_screen(std::string_view bytes, bool, bool) {
     screen += bytes;
 }
 
+void give_back_shape(std::string_view) {}
+
 void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs) {
     if (frame.cleared) screen += "[cleared]";
     for (std::size_t index = 0; index < frame.runs.size() && index < glyphs.size(); ++index) {

@@ -1,6 +1,8 @@
-// TERM as the dialogue reads it: whether the terminal can be drawn on, and its cursor's shape form.
+// TERM as the dialogue reads it: whether the terminal can be drawn on, its cursor's shape form, whether its
+// cursor's style is asked for, and what gives its cursor back where it reported none.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "console/term_variable.h"
@@ -12,25 +14,41 @@ struct TermCase {
     const char* term;  // "" for TERM unset or empty
     bool drawn;
     renderer::ShapeForm form;
+    bool asked;            // the cursor's style is asked for at the start
+    std::string_view own;  // what gives the cursor back where no style was reported
 };
+
+constexpr std::string_view OWN = "\x1b[0 q";
+constexpr auto DECSCUSR = renderer::ShapeForm::decscusr;
 
 const std::vector<TermCase> CASES = {
-    {"", false, renderer::ShapeForm::decscusr},
-    {"dumb", false, renderer::ShapeForm::decscusr},
-    {"xterm-256color", true, renderer::ShapeForm::decscusr},
-    {"screen", true, renderer::ShapeForm::decscusr},
-    {"vt100", true, renderer::ShapeForm::decscusr},
-    {"dumb-emacs-ansi", true, renderer::ShapeForm::decscusr},
-    {"linux", true, renderer::ShapeForm::linux_console},
-    {"linux-16color", true, renderer::ShapeForm::linux_console},
-    {"screen.linux", true, renderer::ShapeForm::decscusr},
+    {"", false, DECSCUSR, false, OWN},
+    {"dumb", false, DECSCUSR, false, OWN},
+    {"xterm", true, DECSCUSR, true, OWN},
+    {"xterm-256color", true, DECSCUSR, true, OWN},
+    {"xterm-kitty", true, DECSCUSR, true, OWN},
+    {"xtermish", true, DECSCUSR, false, OWN},
+    {"screen", true, DECSCUSR, false, OWN},
+    {"screen.xterm-256color", true, DECSCUSR, false, OWN},
+    {"tmux-256color", true, DECSCUSR, false, OWN},
+    {"vt100", true, DECSCUSR, false, OWN},
+    {"dumb-emacs-ansi", true, DECSCUSR, false, OWN},
+    // rxvt-unicode reads 0 as a blinking block; its own cursor is a steady block.
+    {"rxvt-unicode", true, DECSCUSR, false, "\x1b[2 q"},
+    {"rxvt-unicode-256color", true, DECSCUSR, false, "\x1b[2 q"},
+    {"rxvt", true, DECSCUSR, false, OWN},
+    {"linux", true, renderer::ShapeForm::linux_console, false, "\x1b[?0c"},
+    {"linux-16color", true, renderer::ShapeForm::linux_console, false, "\x1b[?0c"},
+    {"screen.linux", true, DECSCUSR, false, OWN},
 };
 
-TEST(TermVariable, DrawnAndShapedAsTermSays) {
+TEST(TermVariable, DrawnShapedAskedAndGivenBackAsTermSays) {
     for (const TermCase& c : CASES) {
         SCOPED_TRACE(c.term);
         EXPECT_EQ(can_draw(c.term), c.drawn);
         EXPECT_EQ(shape_form(c.term), c.form);
+        EXPECT_EQ(asks_cursor_style(c.term), c.asked);
+        EXPECT_EQ(own_shape(c.term), c.own);
     }
 }
 
