@@ -191,6 +191,14 @@ void pause_ms(int ms) {
     terminal_edge::pause(ms);
 }
 
+void write_output(std::string_view text) {
+    terminal_edge::write_output(text);
+}
+
+void write_error(std::string_view text) {
+    terminal_edge::write_error(text);
+}
+
 // Text rows as this system's text files have them: LF at each end.
 void finish(const screen::Screen& s) {
     if (std::exchange(finished, true)) return;

@@ -201,7 +201,7 @@ void write_report(std::string_view text) {
         for (const char byte : text.starts_with("\r\n") ? text.substr(2) : text) {
             if (byte != '\r') lines += byte;
         }
-        terminal_edge::write_error(lines);
+        terminal::write_error(lines);
         return;
     }
     if (streams.output_terminal) {
@@ -217,7 +217,7 @@ void write_report(std::string_view text) {
         present(cursor_visible);
     }
     terminal::finish(before);
-    terminal_edge::write_output(text);
+    terminal::write_output(text);
 }
 
 bool is_interactive() {
@@ -227,11 +227,11 @@ bool is_interactive() {
 void write_error_line(std::string_view line) {
     std::string text(line);
     text += '\n';
-    terminal_edge::write_error(text);
+    terminal::write_error(text);
 }
 
 void write_output(std::string_view text) {
-    terminal_edge::write_output(text);
+    terminal::write_output(text);
 }
 
 void break_program() {

@@ -4,6 +4,8 @@
 // video_terminal.cpp.
 #pragma once
 
+#include <string_view>
+
 #include "console/keys.h"
 #include "console/presentation.h"
 #include "console/screen.h"
@@ -20,7 +22,7 @@ struct Size {
 // the screen's size as the system tells it, 0 for a side it does not know; the console keeps what it can draw
 // (screen_size). A terminal that the screen would be drawn on but that cannot place the cursor ends the
 // program, status 2, with a line on standard error. What the program writes to standard output and error
-// goes to the edge itself (terminal_edge::write_output, write_error, close_output).
+// goes through write_output and write_error, and closes at the edge (terminal_edge::close_output).
 terminal_edge::Streams start();
 
 // Brings the screen in line with the frame: its changed cells, its bells, the cursor. The console presents
@@ -41,6 +43,11 @@ void drop_input();
 
 // Sleeps for a short while, for the pause before the error report's key wait.
 void pause_ms(int ms);
+
+// Text of the system's encoding to standard output or standard error, as the platform's streams take it:
+// as it is, or on Windows in the stream's code page. Needs no start.
+void write_output(std::string_view text);
+void write_error(std::string_view text);
 
 // Puts the terminal back as it was (cursor shown, mode restored) and, without a terminal on standard output,
 // writes the screen's rows there as plain text. Safe to call more than once; only the first call acts.

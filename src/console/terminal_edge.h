@@ -29,7 +29,8 @@ void drop_input();
 // Puts the terminal back as it was. Safe to call more than once; only the first call acts.
 void give_back();
 
-// Writes bytes to standard output or standard error as they are; needs no start.
+// Writes bytes to standard output or standard error as they are; needs no start. To the Windows console the
+// bytes are UTF-8, written as its UTF-16.
 void write_output(std::string_view bytes);
 void write_error(std::string_view bytes);
 

@@ -8,7 +8,11 @@
 // the break key, zero and zero.
 //
 // Without a console on standard input, its bytes are handed over as they come, for the core to decode as on a
-// POSIX terminal.
+// POSIX terminal. With the console on standard input and standard output redirected, the dialogue is drawn on
+// the console's own screen (CONOUT$), and standard output gets the transcript.
+//
+// Text for standard output and error goes to the console as UTF-16, whatever its code page; to a file or a
+// pipe in the bytes that the core made of it.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,9 +32,15 @@ constexpr DWORD BELL_HZ = 800;
 constexpr DWORD BELL_MS = 200;
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
-HANDLE output_handle = INVALID_HANDLE_VALUE;
+HANDLE screen_handle = INVALID_HANDLE_VALUE;  // standard output's, or the console's screen opened for the run
 bool input_console = false;
 bool output_console = false;
+bool screen_opened = false;  // screen_handle is CONOUT$, closed when the console is given back
+
+// The dialogue is drawn on the console.
+bool drawn() {
+    return output_console || screen_opened;
+}
 
 // The console as the program found it; put back by restore().
 DWORD saved_input_mode = 0;
@@ -59,9 +69,10 @@ void restore() {
     if (cursor_saved) {
         CONSOLE_CURSOR_INFO shown_cursor = saved_cursor;
         shown_cursor.bVisible = TRUE;
-        SetConsoleCursorInfo(output_handle, &shown_cursor);
+        SetConsoleCursorInfo(screen_handle, &shown_cursor);
     }
     if (input_console) SetConsoleMode(input_handle, saved_input_mode);
+    if (screen_opened) CloseHandle(screen_handle);
 }
 
 void restore_once() {
@@ -118,7 +129,7 @@ DWORD WINAPI read_redirected_input(void*) {
 
 SMALL_RECT console_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(output_handle, &info)) return SMALL_RECT{0, 0, 79, 24};
+    if (!GetConsoleScreenBufferInfo(screen_handle, &info)) return SMALL_RECT{0, 0, 79, 24};
     return info.srWindow;
 }
 
@@ -136,12 +147,12 @@ Size read_size() {
 
 void erase_window(const SMALL_RECT& window, int cols) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(output_handle, &info);
+    GetConsoleScreenBufferInfo(screen_handle, &info);
     for (SHORT row = window.Top; row <= window.Bottom; ++row) {
         DWORD done = 0;
         const COORD start{window.Left, row};
-        FillConsoleOutputCharacterW(output_handle, L' ', static_cast<DWORD>(cols), start, &done);
-        FillConsoleOutputAttribute(output_handle, info.wAttributes, static_cast<DWORD>(cols), start, &done);
+        FillConsoleOutputCharacterW(screen_handle, L' ', static_cast<DWORD>(cols), start, &done);
+        FillConsoleOutputAttribute(screen_handle, info.wAttributes, static_cast<DWORD>(cols), start, &done);
     }
 }
 
@@ -159,7 +170,7 @@ void write_runs(const std::vector<presentation::Run>& runs, const std::vector<st
         DWORD written = 0;
         const COORD place{static_cast<SHORT>(window.Left + run.col - 1),
                           static_cast<SHORT>(window.Top + run.row - 1)};
-        WriteConsoleOutputCharacterW(output_handle, glyphs.data(), static_cast<DWORD>(glyphs.size()), place,
+        WriteConsoleOutputCharacterW(screen_handle, glyphs.data(), static_cast<DWORD>(glyphs.size()), place,
                                      &written);
     }
 }
@@ -172,7 +183,7 @@ void show_console_cursor(bool visible, presentation::CursorShape shape) {
     CONSOLE_CURSOR_INFO cursor = saved_cursor;
     cursor.dwSize = shape == presentation::CursorShape::block ? BLOCK_SIZE : UNDERLINE_SIZE;
     cursor.bVisible = visible ? TRUE : FALSE;
-    SetConsoleCursorInfo(output_handle, &cursor);
+    SetConsoleCursorInfo(screen_handle, &cursor);
     cursor_shown = visible;
     cursor_shape = shape;
 }
@@ -264,6 +275,23 @@ bool write_all(HANDLE handle, const char* data, std::size_t size) {
     return true;
 }
 
+// UTF-8 text to the console as its UTF-16, whatever its code page.
+bool write_console(HANDLE console, std::string_view text) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring units(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, units.data(), length);
+    DWORD written = 0;
+    return WriteConsoleW(console, units.data(), static_cast<DWORD>(units.size()), &written, nullptr) != 0;
+}
+
+// A standard stream: the console as UTF-16, a file or a pipe as the bytes are.
+bool write_stream(HANDLE stream, std::string_view bytes) {
+    DWORD mode = 0;
+    if (GetConsoleMode(stream, &mode)) return write_console(stream, bytes);
+    return write_all(stream, bytes.data(), bytes.size());
+}
+
 // Standard output as a script reads it (--show, --help, --version, the transcript): the first error a write
 // to it met.
 DWORD output_error = ERROR_SUCCESS;
@@ -272,15 +300,21 @@ DWORD output_error = ERROR_SUCCESS;
 
 Streams find() {
     input_handle = GetStdHandle(STD_INPUT_HANDLE);
-    output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    screen_handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     input_console = GetConsoleMode(input_handle, &saved_input_mode) != 0;
-    output_console = GetConsoleMode(output_handle, &mode) != 0;
+    output_console = GetConsoleMode(screen_handle, &mode) != 0;
+    if (input_console && !output_console) {
+        // Read as well as written: the screen's size and the cursor are asked of it.
+        screen_handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        screen_opened = screen_handle != INVALID_HANDLE_VALUE;
+    }
     Streams streams;
     streams.input_terminal = input_console;
     streams.output_terminal = output_console;
-    streams.drawn = output_console;
-    if (output_console) streams.size = read_size();
+    streams.drawn = drawn();
+    if (streams.drawn) streams.size = read_size();
     return streams;
 }
 
@@ -288,7 +322,7 @@ void take(const Modes&) {
     control_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(on_control, TRUE);
     SetUnhandledExceptionFilter(on_crash);
-    if (output_console) cursor_saved = GetConsoleCursorInfo(output_handle, &saved_cursor) != 0;
+    if (drawn()) cursor_saved = GetConsoleCursorInfo(screen_handle, &saved_cursor) != 0;
     if (input_console) {
         // No processed input (Ctrl-C is a key), no line input, no echo; a resize comes as an input record.
         SetConsoleMode(input_handle, ENABLE_WINDOW_INPUT);
@@ -300,7 +334,7 @@ void take(const Modes&) {
 }
 
 void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs) {
-    if (!output_console || finished) return;
+    if (!drawn() || finished) return;
     const SMALL_RECT window = console_window();
     if (frame.cleared) erase_window(window, window_cols(window));
     write_runs(frame.runs, glyphs, window);
@@ -311,7 +345,7 @@ void write_cells(const presentation::Frame& frame, const std::vector<std::u16str
         const int row = std::min(frame.cursor_row, window_rows(window));
         const COORD place{static_cast<SHORT>(window.Left + col - 1),
                           static_cast<SHORT>(window.Top + row - 1)};
-        SetConsoleCursorPosition(output_handle, place);
+        SetConsoleCursorPosition(screen_handle, place);
     }
     if (frame.cursor_visible != cursor_shown || (frame.cursor_visible && frame.cursor_shape != cursor_shape))
         show_console_cursor(frame.cursor_visible, frame.cursor_shape);
@@ -340,17 +374,45 @@ void give_back() {
     restore_once();
 }
 
+bool console_alone() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+unsigned stream_code_page(bool error) {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), &mode)) return 0;
+    const UINT code_page = GetConsoleOutputCP();
+    return code_page != 0 ? code_page : CP_UTF8;
+}
+
+std::string in_code_page(unsigned code_page, char32_t code_point) {
+    wchar_t units[2];
+    int count = 1;
+    if (code_point > 0xFFFF) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((code_point - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+        count = 2;
+    } else {
+        units[0] = static_cast<wchar_t>(code_point);
+    }
+    char bytes[8];
+    BOOL defaulted = FALSE;
+    // Only the character itself: no best fit, no default character.
+    const int length = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes,
+                                           nullptr, &defaulted);
+    if (length <= 0 || defaulted) return {};
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
 void write_output(std::string_view bytes) {
     // Asked anew at each write: --help and --version write before find().
-    if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size()) &&
-        output_error == ERROR_SUCCESS)
+    if (!write_stream(GetStdHandle(STD_OUTPUT_HANDLE), bytes) && output_error == ERROR_SUCCESS)
         output_error = GetLastError();
 }
 
 void write_error(std::string_view bytes) {
-    const HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    WriteFile(error_output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    write_stream(GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
 
 std::string close_output() {

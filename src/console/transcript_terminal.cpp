@@ -3,6 +3,7 @@
 
 #include "console/encoding.h"
 #include "console/screen_text.h"
+#include "console/terminal.h"
 #include "console/terminal_edge.h"
 
 namespace kestrel::transcript_terminal {
@@ -11,7 +12,7 @@ void finish(const screen::Screen& s, bool output_terminal, std::string_view row_
     // Written before the terminal is given back, which holds the signals: a reader that never reads must not
     // keep a signal from ending the run.
     if (!output_terminal)
-        terminal_edge::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, row_end));
+        terminal::write_output(screen_text::plain_rows(s, encoding::system_conversion().shown, row_end));
     terminal_edge::give_back();
 }
 

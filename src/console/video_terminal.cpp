@@ -3,6 +3,7 @@
 // (console/bios_keys.h), and the waits counted in the BIOS clock's ticks. The edge
 // (console/terminal_edge_video.h) only moves them.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/bios_keys.h"
@@ -57,6 +58,14 @@ void drop_input() {
 
 void pause_ms(int ms) {
     terminal_edge::pause_ticks(bios_ticks::ticks_for(ms));
+}
+
+void write_output(std::string_view text) {
+    terminal_edge::write_output(text);
+}
+
+void write_error(std::string_view text) {
+    terminal_edge::write_error(text);
 }
 
 // The screen stays as the last frame left it, the cursor where that frame put it.

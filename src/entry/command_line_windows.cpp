@@ -1,5 +1,6 @@
 // The arguments on Windows: the program's own command line, as Windows hands it over in UTF-16, split as
-// CommandLineToArgvW splits it (the C runtime's argv is in the ANSI code page, which cannot hold every name).
+// CommandLineToArgvW splits it (the C runtime's argv is in the ANSI code page, which cannot hold every name),
+// a quote in the directory ending it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "entry/command_line.h"
+#include "entry/options.h"
 
 namespace kestrel::command_line {
 
@@ -34,7 +36,7 @@ std::vector<std::string> arguments(int, const char* const*) {
     for (int i = 1; i < count; ++i)
         arguments.push_back(utf8(words[i]));
     LocalFree(words);
-    return arguments;
+    return options::with_quote_ending_directory(arguments);
 }
 
 }  // namespace kestrel::command_line

@@ -62,7 +62,33 @@ Request with_operands(Request request, std::span<const std::string> operands) {
     return request;
 }
 
+// Where the operands begin: after the options, and after a "--" that ends them. A lone "-" is an operand, as
+// it is to GNU tools.
+std::size_t first_operand(std::span<const std::string> arguments) {
+    std::size_t next = 0;
+    for (; next < arguments.size(); ++next) {
+        const std::string_view argument = arguments[next];
+        if (argument == "--") return next + 1;
+        if (argument.size() < 2 || argument[0] != '-') break;
+    }
+    return next;
+}
+
 }  // namespace
+
+std::vector<std::string> with_quote_ending_directory(std::span<const std::string> arguments) {
+    std::vector<std::string> meant(arguments.begin(), arguments.end());
+    const std::size_t directory = first_operand(arguments);
+    if (directory >= meant.size()) return meant;
+    const std::size_t quote = meant[directory].find('"');
+    if (quote == std::string::npos) return meant;
+    // The spaces right after the quote part the directory from the message, as between two arguments.
+    const std::size_t words = meant[directory].find_first_not_of(' ', quote + 1);
+    std::string message = words == std::string::npos ? std::string() : meant[directory].substr(words);
+    meant[directory].erase(quote);
+    if (!message.empty()) meant.insert(meant.begin() + static_cast<std::ptrdiff_t>(directory) + 1, message);
+    return meant;
+}
 
 std::string printable(std::string_view text) {
     std::string shown;
@@ -85,15 +111,10 @@ Request parse(std::span<const std::string> arguments) {
         request.directory = arguments[0];
         return request;
     }
-    std::size_t next = 0;
-    for (; next < arguments.size(); ++next) {
+    const std::size_t operands = first_operand(arguments);
+    for (std::size_t next = 0; next < operands; ++next) {
         const std::string_view argument = arguments[next];
-        if (argument == "--") {
-            ++next;
-            break;
-        }
-        // A lone "-" is an operand, as it is to GNU tools.
-        if (argument.size() < 2 || argument[0] != '-') break;
+        if (argument == "--") break;
         if (argument[1] != '-') {
             // Short options may stand together after one "-"; each of them decides the run, so the first
             // does.
@@ -116,7 +137,7 @@ Request parse(std::span<const std::string> arguments) {
         if (!take_mode(request, name == "--show" ? Mode::show : Mode::set))
             return usage_error("--show and --set exclude each other");
     }
-    return with_operands(std::move(request), arguments.subspan(next));
+    return with_operands(std::move(request), arguments.subspan(operands));
 }
 
 }  // namespace kestrel::options

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel::options {
 
@@ -28,6 +29,12 @@ struct Request {
 
 // The arguments after the program's name.
 Request parse(std::span<const std::string> arguments);
+
+// The arguments as a Windows command line meant them: a `"` in the directory operand ends the directory there
+// and the text after it, spaces between words kept as typed, is the message's first words. Windows file names
+// never hold a quote, so the only way one gets there is `"D:\my board\" hello`, where the split keeps the
+// quote after a backslash and runs the rest of the line into the directory.
+std::vector<std::string> with_quote_ending_directory(std::span<const std::string> arguments);
 
 // An argument as a line on standard error names it: a control byte as \xHH, so that the line stays one line
 // and sends the terminal nothing but text.

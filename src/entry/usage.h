@@ -6,7 +6,7 @@
 
 namespace kestrel::usage {
 
-std::string_view help_text();
+std::string help_text();
 std::string version_text();
 
 // The line after a usage error's own, on standard error.

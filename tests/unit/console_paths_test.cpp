@@ -38,6 +38,7 @@ enum class Scenario {
     // A key taken, what was typed ahead dropped, then keys polled: a y or an Enter ends with its own status,
     // else the end of the input with 0.
     dropped,
+    done,  // a row, then the end, as the credits end a run
 };
 
 constexpr int REPORT_STATUS = 255;
@@ -70,6 +71,7 @@ void run(Scenario scenario) {
         console::end_program(1);  // not reached: the y comes first
     }
     console::print_line("Row one");
+    if (scenario == Scenario::done) console::end_program(0);
     if (scenario == Scenario::report_and_key)
         target::fatal_error_report({.error = target::Error::disk_full, .step = target::Step::write},
                                    target::Operation::writing);
@@ -145,6 +147,7 @@ struct PathCase {
     int status;
     const char* handed;  // what the edge was handed, as a pattern over fake_terminal_edge::summary()
     const char* locale = nullptr;  // made for the run where the machine lacks it; none: the C locale
+    bool alone = false;  // the Windows console: no other process on it, its window closes with the program
 };
 
 const std::vector<PathCase> CASES = {
@@ -227,6 +230,41 @@ const std::vector<PathCase> CASES = {
      "screen\\[.*@1,1:Row@1,5:one.*@3,1:Disk@3,6:full.*\\] output\\[Row one\r\n\r\nDisk full\r\n\\] "
      "error\\[\\] given "
      "back\\[1\\]"},
+    {"alone on the Windows console: the last row says that a key closes the window, and a key ends the run",
+     Form::records,
+     Scenario::done,
+     on_terminal(),
+     {typed(u'x')},
+     0,
+     "screen\\[.*@1,1:Row@1,5:one.*@2,1:Press@2,7:any@2,11:key@2,15:to@2,18:close@2,24:this@2,29:window.*\\] "
+     "output\\[\\] error\\[\\] given back\\[1\\] waits\\[1\\]",
+     nullptr,
+     true},
+    {"with other processes on the Windows console: the end as it is",
+     Form::records,
+     Scenario::done,
+     on_terminal(),
+     {typed(u'x')},
+     0,
+     "screen\\[[^P]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[0\\]"},
+    {"alone on the Windows console with standard output redirected: the transcript, no key wait",
+     Form::records,
+     Scenario::done,
+     transcript(),
+     {typed(u'x')},
+     0,
+     "screen\\[[^P]*\\] output\\[Row one\r\n\\] error\\[\\] given back\\[1\\] waits\\[0\\]",
+     nullptr,
+     true},
+    {"Ctrl-C at a line, alone on the Windows console: the break's key wait is the last",
+     Form::records,
+     Scenario::line,
+     on_terminal(),
+     {typed(u'a'), control(1, 0), typed(u'x')},
+     0,
+     "screen\\[[^P]*\\*Break\\*[^P]*\\] output\\[\\] error\\[\\] given back\\[1\\] waits\\[3\\]",
+     nullptr,
+     true},
     // What was typed ahead goes, and the decoder is left as those bytes would have left it.
     {"a paste whose start mark came before the drop stays open: its CR and y do not act, the next y does",
      Form::bytes,
@@ -400,7 +438,7 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
                     setenv("LOCPATH", locale_path.c_str(), 1);
                     setenv("LC_ALL", c.locale, 1);
                 }
-                fake_terminal_edge::use({c.streams, c.inputs});
+                fake_terminal_edge::use({c.streams, c.inputs, c.alone});
                 run(c.scenario);
             },
             ::testing::ExitedWithCode(c.status), c.handed);

@@ -26,6 +26,7 @@ std::string output;
 std::string error;
 bool given_back = false;
 std::string shape_back;  // the cursor's shape to give back, as the core last handed it over
+bool alone = false;
 int waits = 0;
 std::int64_t clock_ms = 1000;
 constexpr int MS_PER_TICK = 55;  // the BIOS clock's, near enough
@@ -51,6 +52,7 @@ void write_summary() {
 
 void use(Script script) {
     streams = script.streams;
+    alone = script.alone;
     inputs.assign(script.inputs.begin(), script.inputs.end());
     std::atexit(write_summary);
 }
@@ -135,6 +137,18 @@ void pause_ticks(int ticks) {
 
 void give_back() {
     given_back = true;
+}
+
+bool console_alone() {
+    return fake_terminal_edge::alone;
+}
+
+unsigned stream_code_page(bool) {
+    return 0;
+}
+
+std::string in_code_page(unsigned, char32_t) {
+    return {};
 }
 
 void write_output(std::string_view bytes) {

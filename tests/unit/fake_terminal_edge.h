@@ -15,6 +15,7 @@ namespace kestrel::fake_terminal_edge {
 struct Script {
     terminal_edge::Streams streams;
     std::vector<terminal_edge::Input> inputs;
+    bool alone = false;  // the Windows console: no other process on it
 };
 
 void use(Script script);

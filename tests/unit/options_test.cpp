@@ -128,5 +128,46 @@ TEST(Options, ErrorsNameWhatIsWrong) {
     }
 }
 
+// `"D:\my board\" hello` as CommandLineToArgvW splits it: the backslash before the quote is taken, the quote
+// kept, and the rest of the line runs into the directory.
+TEST(Options, AQuoteEndsTheDirectory) {
+    struct QuoteCase {
+        std::vector<std::string> split;
+        std::vector<std::string> meant;
+    };
+    const QuoteCase cases[] = {
+        {{"D:\\my board\" hello"}, {"D:\\my board", "hello"}},
+        {{"D:\\my board\"  two  words "}, {"D:\\my board", "two  words "}},
+        {{"D:\\my board\" hello", "world"}, {"D:\\my board", "hello", "world"}},
+        {{"D:\\my board\""}, {"D:\\my board"}},
+        {{"D:\\my board\"   "}, {"D:\\my board"}},
+        {{"D:\\board\"", "hello"}, {"D:\\board", "hello"}},
+        {{"\"hello"}, {"", "hello"}},
+        {{"a\"b\"c"}, {"a", "b\"c"}},
+        {{"--set", "D:\\my board\" Golden Haven"}, {"--set", "D:\\my board", "Golden Haven"}},
+        {{"--show", "--", "D:\\x\" y"}, {"--show", "--", "D:\\x", "y"}},
+        // Only the directory: a quote in the message is the message's.
+        {{"D:\\board", "say \"hi\""}, {"D:\\board", "say \"hi\""}},
+        {{"--set", "--"}, {"--set", "--"}},
+        {{}, {}},
+        {{"-\""}, {"-\""}},
+    };
+    for (const QuoteCase& c : cases) {
+        SCOPED_TRACE(shown(c.split));
+        EXPECT_EQ(with_quote_ending_directory(c.split), c.meant);
+    }
+    // As the options read it: the dialogue upper-cases the message later, --set keeps it, and --show takes
+    // no message.
+    const std::vector<std::string> set = {"--set", "D:\\my board\" hello"};
+    const Request written = parse(with_quote_ending_directory(set));
+    EXPECT_EQ(written.mode, Mode::set);
+    EXPECT_EQ(written.directory, "D:\\my board");
+    EXPECT_EQ(written.message, "hello");
+    const std::vector<std::string> show = {"--show", "D:\\my board\" hello"};
+    const Request shown_line = parse(with_quote_ending_directory(show));
+    EXPECT_EQ(shown_line.mode, Mode::usage_error);
+    EXPECT_EQ(shown_line.error, "kestrel: extra operand 'hello'");
+}
+
 }  // namespace
 }  // namespace kestrel::options

@@ -64,6 +64,11 @@ TEST(SystemArguments, AreSplitByTheWindowsRules) {
         {L"kestrel d:\\board \"  two\"  spaces", "dialogue\nd:\\board\n  two spaces\n"},
         {L"\"C:\\Board Tools\\kestrel.exe\" d:\\board hello", "dialogue\nd:\\board\nhello\n"},
         {L"kestrel d:\\board say\\\"hi\\\"", "dialogue\nd:\\board\nsay\"hi\"\n"},
+        // The backslash before a closing quote keeps the quote in the directory, which ends there: the rest
+        // of the line, its spaces as typed, is the message.
+        {L"kestrel \"D:\\my board\\\" hello  there", "dialogue\nD:\\my board\nhello  there\n"},
+        {L"kestrel --set \"D:\\my board\\\"\" Golden Haven", "set\nD:\\my board\nGolden Haven\n"},
+        {L"kestrel --show \"D:\\my board\\\" hello", "usage_error\n\n\n"},
         {L"kestrel d:\\board caf\u00e9", "dialogue\nd:\\board\ncaf\xC3\xA9\n"},
         {L"kestrel", "dialogue\n\n\n"},
         {L"kestrel ?", "help_screen\n?\n\n"},

@@ -1,6 +1,10 @@
 # The end-to-end cases of kestrel.exe under wine, each a function run by tests/wine/run. Boards lie on drive
 # D:, so the board `typical` is D:\TYPICAL for the program (names ignore letter case there).
 #
+# The dialogue cases start kestrel.exe beside another process on its console, as from a prompt or a batch
+# file (start_beside): wine gives a program it starts by itself a console of its own, whose window would close
+# with it (the closing key wait).
+#
 # Two habits of wine 8's console are worked around here, not in the program: Home and End as tmux sends them
 # (ESC [ 1 ~, ESC [ 4 ~) arrive with no key code, so ESC [ H and ESC [ F are sent instead; and an Esc followed
 # at once by another key arrives as Alt and that key, so after Esc each case waits for what Esc does on the
@@ -23,7 +27,7 @@ HELLO_FITTED="$(printf '%11s' '')HELLO$(printf '%11s' '')"
 case_typical_run() {
   make_board typical
   make_board typical_linux
-  start_windows typical "$kestrel_exe" 'd:\typical' hello
+  start_kestrel typical 'd:\typical' hello
   start_pane typical_linux "$linux_build/kestrel" "$work/boards/typical_linux" hello
   local pane
   for pane in typical typical_linux; do
@@ -43,7 +47,7 @@ case_typical_run() {
 # the directory prompt, the new line with those of the line prompt, and Q leaves the file alone.
 case_prompts_with_editing_keys() {
   make_board prompts
-  start_windows prompts "$kestrel_exe"
+  start_kestrel prompts
   local prompt_row answered_row
   prompt_row="$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}"
   answered_row="$(printf '%-43s' 'Path to BBS.EXE: d:\prompts')${BANNER:43}"
@@ -95,7 +99,7 @@ case_prompts_with_editing_keys() {
 # Other keys at the question do nothing; N asks for the line again on the same rows; Y writes it.
 case_answers_n_then_y() {
   make_board answers
-  start_windows answers "$kestrel_exe" 'd:\answers' hello
+  start_kestrel answers 'd:\answers' hello
   expect_row answers 5 "$QUESTION" || return
   send answers x Enter F1
   # Nothing shows what the question ignored; a pause keeps the n from joining the x as a paste of two.
@@ -119,7 +123,7 @@ case_help_screen_and_break() {
   local tail pane
   for tail in '?' '/?'; do
     pane=help$((++pane_count))
-    start_windows $pane "$kestrel_exe" "$tail"
+    start_kestrel $pane "$tail"
     expect_row $pane 11 'Press any key to continue...' || return
     expect_screen $pane 'Use this great utility to change the message' \
       'that TriBBS 3.xx displays while in saver mode.' '' \
@@ -149,7 +153,7 @@ case_failing_write() {
   fi
   make_board readonly
   chmod a-w "$work/boards/readonly/BBS.EXE"
-  start_windows readonly "$kestrel_exe" 'd:\readonly' hello
+  start_kestrel readonly 'd:\readonly' hello
   expect_row readonly 5 "$QUESTION" || return
   send readonly y
   expect_row readonly 6 'Hit any key to return to system' || return
@@ -213,7 +217,7 @@ case_key_codes() {
     pane=keys$((++pane_count))
     local ops=(line=ready)
     for entry in "${entries[@]}"; do ops+=(key); done
-    start_windows $pane "$build/tests/wine/console_driver.exe" "${ops[@]}"
+    start_beside $pane "$build/tests/wine/console_driver.exe" "${ops[@]}"
     expect_row $pane 1 ready || return
     row=1
     for entry in "${entries[@]}"; do
@@ -257,6 +261,10 @@ case_script_commands() {
   status=$?
   [ $status = 0 ] || fail "--help: exit status $status"
   grep -q '^Usage: kestrel ' "$out" || fail "--help printed:" "$(head -3 "$out")"
+  # In cmd's words: "?" and the example in double quotes, a board on a drive, no manual page to name.
+  [ "$(sed -n 2p "$out")" = '  or:  kestrel "?"' ] || fail "--help's second line:" "$(sed -n 2p "$out")"
+  grep -q '^Examples: kestrel --set D:\\tribbs "THE GOLDEN HAVEN"$' "$out" || fail "--help's example:" "$(tail -2 "$out")"
+  ! grep -q "man kestrel\|TERM\|/srv" "$out" || fail "--help speaks POSIX:" "$(grep "man kestrel\|TERM\|/srv" "$out")"
 }
 
 # A paste as the Windows console delivers it, key records waiting together, written by the paste driver
@@ -287,6 +295,100 @@ case_paste() {
   expect_unchanged pasted
 }
 
+# Standard input the console and standard output a file (`kestrel DIR hello > file` at a prompt): the
+# dialogue is drawn on the console, read back cell by cell, and the file gets the transcript.
+case_drawn_with_output_redirected() {
+  make_board drawn
+  start_cells drawn shared "cmd /c $(windows_path "$kestrel_exe") d:\drawn hello > d:\drawn.out"
+  expect_cells drawn "$BANNER" "$OLD_LINE" "" "New saver line for TriBBS = $HELLO_FITTED" "$QUESTION" || return
+  send drawn y
+  expect_exit drawn 0
+  local screen=("$BANNER" "$OLD_LINE" '' 'Saver line changed...' "${CREDITS[@]}")
+  expect_end_cells drawn "${screen[@]}"
+  cmp -s "$work/boards/drawn.out" <(printf '%s\r\n' "${screen[@]}" | sed 's/ *\r$/\r/') ||
+    fail "the transcript differs:" "$(od -c "$work/boards/drawn.out" | head -20)"
+  expect_field drawn "$HELLO_FITTED"
+}
+
+# --show and an error line under the console's code pages: on the console the glyphs themselves, read back
+# cell by cell; redirected, the bytes of the code page, a character it lacks as the like ASCII one (─ as -,
+# ╖ as +), one that code page 437 lacks too as "?".
+SHOWN='CAFé £5 ─╖'
+case_show_in_code_pages() {
+  make_board cafe "$(printf 'CAF\202 \2345 \304\267%17s' '')"
+  local kestrel page line=''
+  kestrel=$(windows_path "$kestrel_exe")
+  for page in 437 850 1252 65001; do
+    line+="chcp $page >nul & $kestrel --show d:\cafe & $kestrel --show d:\cafe > d:\show$page.out & "
+    line+="$kestrel --show d:\café€ & $kestrel --show d:\café€ 2> d:\error$page.out & "
+  done
+  start_cells cafe shared "cmd /c ${line% & }"
+  expect_exit cafe 1
+  local rows=() missing='kestrel: no BBS.EXE in d:\café€'
+  for page in 437 850 1252 65001; do rows+=("$SHOWN" "$missing"); done
+  expect_end_cells cafe "${rows[@]}"
+  local -A shown=([437]='CAF\202 \2345 \304\267' [850]='CAF\202 \2345 \304+' [1252]='CAF\351 \2435 -+'
+    [65001]="$SHOWN")
+  local -A named=([437]='caf\202?' [850]='caf\202?' [1252]='caf\351\200' [65001]='café€')
+  for page in 437 850 1252 65001; do
+    cmp -s "$work/boards/show$page.out" <(printf "${shown[$page]}%17s\n" '') ||
+      fail "--show under code page $page wrote:" "$(od -c "$work/boards/show$page.out" | head -3)"
+    cmp -s "$work/boards/error$page.out" <(printf "kestrel: no BBS.EXE in d:\\\\${named[$page]}\n") ||
+      fail "the error line under code page $page:" "$(od -c "$work/boards/error$page.out" | head -3)"
+  done
+  expect_unchanged cafe
+}
+
+# A batch file under code page 1252 hands what --show gave to --set through cmd's `for /f`: the line comes back
+# byte for byte. (Wine's cmd reads the output of `for /f` as ISO 8859-1, which agrees with code page 1252 on
+# these characters; Windows' cmd reads it in the console's code page.)
+case_batch_round_trip() {
+  local line
+  line="$(printf '%10sCAF\202 \2345%10s' '' '')"
+  make_board trip "$line"
+  make_board trip_copy
+  local kestrel
+  kestrel=$(windows_path "$kestrel_exe")
+  printf '%s\r\n' '@echo off' 'chcp 1252 >nul' \
+    "for /f \"delims=\" %%l in ('$kestrel --show d:\\trip') do $kestrel --set d:\\trip_copy \"%%l\"" \
+    'exit /b %ERRORLEVEL%' >"$work/boards/trip.bat"
+  start_windows trip cmd /c 'd:\trip.bat'
+  expect_exit trip 0
+  expect_field trip_copy "$line"
+  expect_unchanged trip
+}
+
+# Started by itself, kestrel.exe is the only process on its console, as in a window of its own (a double-
+# click, `start`): after the credits the last row says that a key closes the window, and the program waits
+# for it. A run that ended in a key wait already (the break) waits for no other.
+case_window_of_its_own() {
+  make_board alone
+  start_cells alone alone "$(windows_path "$kestrel_exe") d:\alone hello"
+  expect_cells alone "$BANNER" "$OLD_LINE" "" "New saver line for TriBBS = $HELLO_FITTED" "$QUESTION" || return
+  send alone y
+  # Watched on the pane, so that no read joins the console while the program counts the processes on it.
+  expect_row alone 8 'Press any key to close this window' || return
+  expect_cells alone "$BANNER" "$OLD_LINE" '' 'Saver line changed...' "${CREDITS[@]}" \
+    'Press any key to close this window'
+  expect_cursor alone 34,7,1
+  sleep 0.5
+  has_exited alone && fail "the program ended before the key"
+  send alone z
+  expect_exit alone 0
+  expect_field alone "$HELLO_FITTED"
+
+  make_board alone_break
+  start_windows alone_break "$kestrel_exe" 'd:\alone_break'
+  expect_row alone_break 3 'New saver line?' || return
+  send alone_break C-c
+  expect_row alone_break 4 'Hit any key to return to system' || return
+  send alone_break z
+  expect_exit alone_break 0
+  expect_screen alone_break "$BANNER" "$OLD_LINE" 'New saver line? *Break*' 'Hit any key to return to system'
+  expect_unchanged alone_break
+}
+
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
-  case_failing_write case_redirected case_key_codes case_script_commands case_paste)
+  case_failing_write case_redirected case_key_codes case_script_commands case_paste
+  case_drawn_with_output_redirected case_show_in_code_pages case_batch_round_trip case_window_of_its_own)
 pane_count=0

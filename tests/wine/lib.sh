@@ -129,6 +129,87 @@ start_windows() {
   start_pane "$name" "${wine_env[@]}" wine "$@"
 }
 
+# The Windows name of a file on this machine, through drive Z:, the root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The arguments as one Windows command line, each in double quotes (none of them ends in a backslash).
+windows_line() {
+  local line='' argument
+  for argument in "$@"; do line+="${line:+ }\"$argument\""; done
+  printf '%s' "$line"
+}
+
+# A Windows program with another process on its console, as from a prompt or a batch file, so that the window
+# is not the program's own and the run ends without the closing key wait: the cell reader, which stays on the
+# console and outlives a Ctrl-C (wine's cmd does not always).
+start_beside() {
+  local name=$1 program=$2
+  shift 2
+  start_cells "$name" shared "$(windows_line "$(windows_path "$program")" "$@")"
+}
+
+start_kestrel() {
+  local name=$1
+  shift
+  start_beside "$name" "$kestrel_exe" "$@"
+}
+
+# A command line run under the cell reader, which reads the console's cells back: `shared`, the reader stays
+# on the console; `alone`, it leaves the console to the program and joins it only to read. The requests and
+# the rows read lie in $work/boards/cells_NAME (d:\cells_NAME).
+start_cells() {
+  local name=$1 mode=$2 line=$3 dir=$work/boards/cells_$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  chown "$wine_owner" "$dir"
+  cell_reads[$name]=0
+  local options=()
+  [ "$mode" = alone ] && options=(--alone)
+  start_windows "$name" "$build/tests/wine/cell_reader.exe" "${options[@]}" "d:\\cells_$name" "$line"
+}
+declare -A cell_reads
+
+# The console's rows as the reader read them now, in $cells, empty rows at the end left out. The request is
+# made under another name and given to the wine user first: wine removes only what its user may write.
+read_cells() {
+  local name=$1 dir=$work/boards/cells_$1 next
+  next=$((cell_reads[$name] + 1))
+  cell_reads[$name]=$next
+  cells=''
+  : >"$dir/request"
+  chown "$wine_owner" "$dir/request"
+  mv "$dir/request" "$dir/$next.req"
+  wait_until test -e "$dir/$next.txt" || return 1
+  cells=$(sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$dir/$next.txt")
+}
+
+# The rows as the reader read them when the program had ended.
+end_cells_of() { sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$work/boards/cells_$1/end.txt" 2>/dev/null; }
+
+cells_are() { read_cells "$1" && [ "$cells" = "$2" ]; }
+
+# Rows 1.. of the console's cells read exactly the texts given, and every row below them is empty.
+expect_cells() {
+  local name=$1 expected
+  shift
+  expected=$(printf '%s\n' "$@" | sed 's/ *$//')
+  wait_until cells_are "$name" "$expected" && return 0
+  fail "the console's cells are not as expected (< expected, > read):"
+  diff <(echo "$expected") <(echo "$cells") | sed 's/^/    /'
+  return 1
+}
+
+# The same, for the cells once the program had ended.
+expect_end_cells() {
+  local name=$1 expected
+  shift
+  expected=$(printf '%s\n' "$@" | sed 's/ *$//')
+  [ "$(end_cells_of "$name")" = "$expected" ] && return 0
+  fail "the console's cells at the end are not as expected (< expected, > read):"
+  diff <(echo "$expected") <(end_cells_of "$name") | sed 's/^/    /'
+  return 1
+}
+
 screen_of() { tmx capture-pane -p -t "$1" | sed 's/ *$//'; }
 row_of() { screen_of "$1" | sed -n "$2p"; }
 cursor_of() { tmx display -p -t "$1" '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
