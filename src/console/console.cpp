@@ -220,6 +220,10 @@ void write_report(std::string_view text) {
     terminal::write_output(text);
 }
 
+bool dialogue_started() {
+    return started;
+}
+
 bool is_interactive() {
     return started && streams.input_terminal && streams.output_terminal;
 }

@@ -54,6 +54,9 @@ void discard_typed_ahead();
 // it goes to standard error instead, as plain lines.
 void write_report(std::string_view text);
 
+// start() was called: what ends the run is told on the dialogue's screen (or its transcript).
+bool dialogue_started();
+
 // The dialogue was started, and both standard input and standard output are the terminal, so a key wait can
 // be seen and answered.
 bool is_interactive();

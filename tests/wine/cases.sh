@@ -253,6 +253,17 @@ case_script_commands() {
   as_wine_user timeout 60 wine "$kestrel_exe" --show 'd:\nowhere' >"$out" 2>&1 </dev/null
   status=$?
   [ $status = 1 ] || fail "--show without BBS.EXE: exit status $status"
+  # A wildcard names no one board, as a missing directory does; the ? of the long-path prefix is none.
+  local pattern
+  for pattern in 'd:\m*' 'd:\my?board' '\\?\d:\m*'; do
+    as_wine_user timeout 60 wine "$kestrel_exe" --show "$pattern" >"$out" 2>&1 </dev/null
+    status=$?
+    [ $status = 1 ] || fail "--show '$pattern': exit status $status" "$(cat "$out")"
+    tr -d '\r' <"$out" | grep -qxF "kestrel: no BBS.EXE in $pattern" || fail "--show '$pattern' printed:" "$(cat "$out")"
+  done
+  as_wine_user timeout 60 wine "$kestrel_exe" --show '\\?\d:\my board' >"$out" </dev/null
+  status=$?
+  [ $status = 0 ] || fail "--show through the long-path prefix: exit status $status"
   as_wine_user timeout 60 wine "$kestrel_exe" --frobnicate >"$out" 2>&1 </dev/null
   status=$?
   [ $status = 2 ] || fail "an unknown option: exit status $status"
