@@ -1,8 +1,10 @@
 # Counts the system calls on BBS.EXE in an `strace -f -yy` log, by kind, with the bytes moved. A call is on
 # the file when a descriptor among its arguments decodes to .../BBS.EXE, or when its path argument (first, or
-# second after a directory descriptor) names it. Tests by name with stat-like calls are the existence test and
-# are counted apart; a stat-like call on the open descriptor is a look at the file's mode. Prints one line:
-#   opens reads read_bytes writes write_bytes flushes closes looks others other_names existence
+# second after a directory descriptor) names it. A stat-like call by name that the open follows is the look
+# before the open (what the name is, before anything is opened); the other stat-like calls by name are the
+# existence test and are counted apart; a stat-like call on the open descriptor is a look at the open file
+# (its mode, and whether it is the file looked at). Prints one line:
+#   opens reads read_bytes writes write_bytes flushes closes looks looks_before others other_names existence
 #   existence_names
 BEGIN {
     split("open openat openat2 creat", list); for (i in list) kind_of[list[i]] = "open"
@@ -13,7 +15,7 @@ BEGIN {
     split("stat lstat newfstatat fstatat64 statx access faccessat faccessat2", list)
     for (i in list) stat_like[list[i]] = 1
     split("fstat newfstatat fstatat64 statx", list); for (i in list) look_like[list[i]] = 1
-    split("open read write flush close look other existence", kinds); for (i in kinds) count[kinds[i]] = 0
+    split("open read write flush close look before other existence", kinds); for (i in kinds) count[kinds[i]] = 0
     bytes["read"] = 0; bytes["write"] = 0
 }
 
@@ -44,18 +46,33 @@ line ~ /^<\.\.\. [a-z0-9_]+ resumed>/ {
     if (!by_fd && !by_name) next
 
     kind = (name in kind_of) ? kind_of[name] : "other"
-    if (by_name && !by_fd && (name in stat_like)) kind = "existence"
+    # A look by name is the existence test unless an open follows it.
+    if (last_by_name != "") {
+        if (kind == "open") count["before"]++
+        else {
+            count["existence"]++
+            existence_names = add_name(existence_names, last_by_name)
+        }
+        last_by_name = ""
+    }
+    if (by_name && !by_fd && (name in stat_like)) {
+        last_by_name = name
+        next
+    }
     if (by_fd && (name in look_like)) kind = "look"
     count[kind]++
     if (kind == "other") other_names = add_name(other_names, name)
-    if (kind == "existence") existence_names = add_name(existence_names, name)
     if (line ~ /<unfinished \.\.\.>$/) pending[pid] = kind
     else add_bytes(kind, line)
 }
 
 END {
+    if (last_by_name != "") {
+        count["existence"]++
+        existence_names = add_name(existence_names, last_by_name)
+    }
     print count["open"], count["read"], bytes["read"], count["write"], bytes["write"], count["flush"],
-        count["close"], count["look"], count["other"], (other_names == "" ? "-" : other_names),
+        count["close"], count["look"], count["before"], count["other"], (other_names == "" ? "-" : other_names),
         count["existence"], (existence_names == "" ? "-" : existence_names)
 }
 

@@ -43,10 +43,10 @@ bool typed_multibyte = false;
 std::string typed_cut_off;
 
 // Typed bytes of the locale's multibyte encoding as UTF-8, through the C library's converter; bytes that form
-// no character become one that code page 437 lacks, which the line refuses. ASCII is itself, which keeps
-// every control sequence as it came.
+// no character become a byte that starts none, which every line refuses. ASCII is itself, which keeps every
+// control sequence as it came.
 std::string typed_as_utf8(std::string_view bytes) {
-    constexpr std::string_view NO_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD
+    constexpr char NO_CHARACTER = '\xFF';
     typed_cut_off += bytes;
     std::string utf8;
     std::size_t pos = 0;
@@ -58,8 +58,11 @@ std::string typed_as_utf8(std::string_view bytes) {
         const encoding::Character character = encoding::next_character(
             encoding::system_conversion(), std::string_view(typed_cut_off).substr(pos));
         if (character.length == 0) break;  // the next read finishes it
-        const auto byte = character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
-        utf8 += byte ? cp437::glyph_utf8(*byte) : std::string(NO_CHARACTER);
+        if (character.code_point) {
+            utf8 += cp437::utf8_of(*character.code_point);
+        } else {
+            utf8 += NO_CHARACTER;
+        }
         pos += character.length;
     }
     typed_cut_off.erase(0, pos);
@@ -130,7 +133,10 @@ terminal_edge::Streams start() {
     const encoding::Conversion& conversion = encoding::system_conversion();
     typed_multibyte = conversion.kind == encoding::Kind::multibyte;
     keyboard.decoder.utf8 = conversion.kind == encoding::Kind::utf8 || typed_multibyte;
-    if (conversion.kind == encoding::Kind::single_byte) keyboard.decoder.single_byte = conversion.stored;
+    if (conversion.kind == encoding::Kind::single_byte) {
+        keyboard.decoder.single_byte = conversion.stored;
+        keyboard.decoder.code_points = conversion.code_points;
+    }
     shown.glyphs = &conversion.shown;
     shown.shape_form = term_variable::shape_form(term);
     shown.newline_returns = streams.newline_returns;

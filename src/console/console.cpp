@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "console/character_line.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/presentation.h"
@@ -81,27 +82,28 @@ void show_report(std::string_view text) {
     }
 }
 
-// Edits the line key by key until Enter, or Tab where the line hands it back.
-TypedLine edit_line() {
+// Edits the line key by key until Enter (false), or Tab where the line hands it back (true).
+template <typename Edit>
+bool edit_line(Edit& line) {
     for (;;) {
         // The cursor shows at the editing point while the line waits for a key, in the shape of its mode.
         cursor_shape =
-            edit.insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
+            line.insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
         const keys::Key key = next_key_or_break(true, Paste::types);
-        switch (line_editor::apply_key(edit, the_screen, key)) {
-            case line_editor::Outcome::editing:
+        switch (line_editing::apply_key(line, the_screen, key)) {
+            case line_editing::Outcome::editing:
                 break;
-            case line_editor::Outcome::refused:
+            case line_editing::Outcome::refused:
                 ++the_screen.bells;
                 break;
-            case line_editor::Outcome::tab:
-                return {edit.line, true};
-            case line_editor::Outcome::finished:
-                line_editor::finish(edit, the_screen);
+            case line_editing::Outcome::tab:
+                return true;
+            case line_editing::Outcome::finished:
+                line_editing::finish(line, the_screen);
                 cursor_shape = presentation::CursorShape::underline;
-                return {edit.line, false};
-            case line_editor::Outcome::broken:
-                line_editor::place_after_line(edit, the_screen);
+                return false;
+            case line_editing::Outcome::broken:
+                line_editing::place_after_line(line, the_screen);
                 cursor_shape = presentation::CursorShape::underline;
                 break_program();
         }
@@ -112,7 +114,17 @@ TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
     screen::write_text(the_screen, prompt);
     edit = line_editor::begin(the_screen);
     edit.hands_back_tab = hands_back_tab;
-    return edit_line();
+    const bool tab = edit_line(edit);
+    return {edit.line, tab};
+}
+
+// The characters line as edited; once it is done, its cells are the ones the transcript writes as these
+// characters.
+TypedCharacters characters_edited() {
+    character_line::Edit& characters = character_line::edited;
+    const bool tab = edit_line(characters);
+    if (!tab) character_line::kept = {characters.start, characters.line};
+    return {characters.line, tab};
 }
 
 }  // namespace
@@ -159,7 +171,20 @@ TypedLine read_line_handing_back_tab(std::string_view prompt) {
 
 TypedLine resume_line(std::string_view line) {
     if (!line_editor::replace_line(edit, the_screen, line)) ++the_screen.bells;
-    return edit_line();
+    const bool tab = edit_line(edit);
+    return {edit.line, tab};
+}
+
+TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab) {
+    screen::write_text(the_screen, prompt);
+    character_line::edited = character_line::begin(the_screen);
+    character_line::edited.hands_back_tab = hands_back_tab;
+    return characters_edited();
+}
+
+TypedCharacters resume_characters(std::u32string_view line) {
+    if (!line_editing::replace_line(character_line::edited, the_screen, line)) ++the_screen.bells;
+    return characters_edited();
 }
 
 std::string poll_key() {
@@ -218,6 +243,10 @@ void write_report(std::string_view text) {
     }
     terminal::finish(before);
     terminal::write_output(text);
+}
+
+bool dialogue_started() {
+    return started;
 }
 
 bool is_interactive() {

@@ -36,6 +36,19 @@ TypedLine read_line_handing_back_tab(std::string_view prompt);
 // A `line` longer than a typed line may be is refused with a beep, and the line typed so far stays.
 TypedLine resume_line(std::string_view line);
 
+// The directory prompt's line where the system's names are not code page 437 (POSIX, Windows): the system's
+// characters, any that a name may hold, one cell each (its glyph, or the ASCII letter it looks like, or "?").
+struct TypedCharacters {
+    std::u32string line;
+    bool tab = false;  // Tab ended the wait (where the line hands it back): resume_characters goes on
+};
+
+// As read_line or read_line_handing_back_tab, on a line of characters.
+TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab);
+
+// As resume_line, on the line of characters.
+TypedCharacters resume_characters(std::u32string_view line);
+
 // Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input
 // it ends the program as a break at a prompt does.
 std::string wait_key();
@@ -53,6 +66,9 @@ void discard_typed_ahead();
 // feed one row down, every other byte shown. The error report goes out this way. Before start() (no dialogue)
 // it goes to standard error instead, as plain lines.
 void write_report(std::string_view text);
+
+// start() was called: what ends the run is told on the dialogue's screen (or its transcript).
+bool dialogue_started();
 
 // The dialogue was started, and both standard input and standard output are the terminal, so a key wait can
 // be seen and answered.

@@ -82,7 +82,6 @@ constexpr std::size_t NON_ASCII_GLYPH_COUNT =
 using ReverseIndex = std::array<ReverseEntry, NON_ASCII_GLYPH_COUNT>;
 
 const ReverseIndex& non_ascii_glyph_index();
-std::string utf8_of(char32_t code_point);
 
 struct Decoded {
     std::optional<char32_t> code_point;  // empty for a malformed sequence
@@ -120,6 +119,26 @@ std::string to_utf8(std::string_view text) {
     utf8.reserve(text.size());
     for (const char byte : text)
         utf8 += glyph_utf8(static_cast<unsigned char>(byte));
+    return utf8;
+}
+
+std::string utf8_of(char32_t code_point) {
+    std::string utf8;
+    if (code_point < 0x80) {
+        utf8 += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (code_point >> 6));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (code_point >> 12));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (code_point >> 18));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
     return utf8;
 }
 
@@ -161,22 +180,6 @@ const ReverseIndex& non_ascii_glyph_index() {
         return entries;
     }();
     return index;
-}
-
-std::string utf8_of(char32_t code_point) {
-    std::string utf8;
-    if (code_point < 0x80) {
-        utf8 += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (code_point >> 6));
-        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        // Every glyph lies in the Basic Multilingual Plane.
-        utf8 += static_cast<char>(0xE0 | (code_point >> 12));
-        utf8 += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-    return utf8;
 }
 
 // One character starting at `pos`. The allowed range of the second byte rules out overlong forms,

@@ -22,6 +22,9 @@ char stand_in(unsigned char byte);
 // The glyph of a byte as UTF-8.
 std::string glyph_utf8(unsigned char byte);
 
+// Any character as UTF-8.
+std::string utf8_of(char32_t code_point);
+
 // Text in code page 437 bytes as UTF-8, byte by byte.
 std::string to_utf8(std::string_view text);
 

@@ -47,6 +47,8 @@ struct Character {
 
 // multibyte: the character that `text` begins with, through the C library's converter.
 Character next_character(const Conversion& conversion, std::string_view text);
+// multibyte: a character in the encoding, through the C library's converter; empty where it lacks it.
+std::string multibyte_form(const Conversion& conversion, char32_t character);
 
 // Read once from the system (the locale on POSIX), then kept.
 const Conversion& system_conversion();

@@ -2,6 +2,8 @@
 // would take (Alt before Ctrl before Shift), the rest by the character they type, in code page 437.
 #include "console/key_records.h"
 
+#include <utility>
+
 #include "console/cp437.h"
 
 namespace kestrel::key_records {
@@ -70,24 +72,29 @@ std::optional<keys::Key> pressed_key(Mapping& mapping, std::uint16_t vk, std::ui
     if ((state & ALT_KEYS) && !(state & CTRL_KEYS)) return std::nullopt;
     if (unit == 127) return keys::ordinary(keys::BACKSPACE);
     if (unit < 32) return keys::ordinary(static_cast<unsigned char>(unit));
-    // Code page 437 has no character outside the basic plane; the second half of the pair is dropped.
+    // A character outside the basic plane comes as a pair of halves: the first waits for the second.
     if (is_high_surrogate(unit)) {
-        mapping.after_high_surrogate = true;
-        return keys::extended(keys::SCAN_UNMAPPED);
+        mapping.high_surrogate = unit;
+        return std::nullopt;
     }
+    if (is_low_surrogate(unit)) return keys::extended(keys::SCAN_UNMAPPED);  // half of no character
     const auto byte = cp437::from_unicode(unit);
-    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
-    if (!byte || *byte < 32) return keys::extended(keys::SCAN_UNMAPPED);
+    // Code page 437 lacks it, or a glyph of the control range would act as that control key (☺ as Ctrl-A):
+    // unmapped, with its character.
+    if (!byte || *byte < 32) return keys::unmapped(unit);
     return keys::ordinary(*byte);
 }
 
 }  // namespace
 
 std::optional<keys::Key> pc_key(Mapping& mapping, const KeyRecord& record) {
-    if (mapping.after_high_surrogate && is_low_surrogate(record.unit)) {
-        if (record.key_down) mapping.after_high_surrogate = false;
-        return std::nullopt;
-    }
+    // The pair's second half, pressed, gives its character; let go, as the first half let go, nothing. Any
+    // other key leaves the first half alone without a character.
+    if (mapping.high_surrogate != 0 && !record.key_down) return std::nullopt;
+    if (const char16_t high = std::exchange(mapping.high_surrogate, 0);
+        high != 0 && is_low_surrogate(record.unit))
+        return keys::unmapped(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
+                              (record.unit - 0xDC00));
     // A character composed on the numeric pad with Alt arrives as Alt is let go.
     const bool composed = !record.key_down && record.virtual_key == virtual_key::ALT && record.unit != 0;
     if (!record.key_down && !composed) return std::nullopt;

@@ -49,7 +49,7 @@ using KeyRecord = terminal_edge::KeyRecord;
 
 // What the mapping keeps from one record to the next.
 struct Mapping {
-    bool after_high_surrogate = false;  // the low half of a pair that code page 437 lacks is still to come
+    char16_t high_surrogate = 0;  // the first half of a pair, whose second half is still to come
 };
 
 // The PC key that a record gives, if it gives one; each counts `repeat_count` times. A key let go gives

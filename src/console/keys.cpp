@@ -85,6 +85,10 @@ bool is_function_key(const Key& key) {
            (scan >= SCAN_F11 && scan <= SCAN_ALT_F12);
 }
 
+Key unmapped(char32_t character) {
+    return extended(SCAN_UNMAPPED) + cp437::utf8_of(character);
+}
+
 Key pasted(const Key& key) {
     return Key{'\0', static_cast<char>(SCAN_PASTED)} + key;
 }
@@ -173,7 +177,9 @@ Front front(const Decoder& decoder, std::string_view bytes) {
     if (first < 0x80) return {1, ordinary(first)};
     if (decoder.utf8) return utf8_character(bytes);
     const unsigned char byte = decoder.single_byte[first - 0x80];
-    return {1, byte >= 0x20 ? ordinary(byte) : extended(SCAN_UNMAPPED)};
+    if (byte >= 0x20) return {1, ordinary(byte)};
+    const char32_t character = decoder.code_points[first - 0x80];
+    return {1, character != 0 ? unmapped(character) : extended(SCAN_UNMAPPED)};
 }
 
 // An unfinished sequence once the input has gone quiet: a lone Esc byte is the Esc key, as is the first of
@@ -293,9 +299,10 @@ Front utf8_character(std::string_view bytes) {
         if ((next & 0xC0) != 0x80) return {i, extended(SCAN_UNMAPPED)};  // cut short; `next` starts afresh
     }
     const cp437::Utf8Character character = cp437::next_utf8(bytes.substr(0, length), 0);
-    const auto byte = character.code_point ? cp437::from_unicode(*character.code_point) : std::nullopt;
-    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is refused.
-    if (!byte || *byte < 32) return {length, extended(SCAN_UNMAPPED)};
+    if (!character.code_point) return {length, extended(SCAN_UNMAPPED)};
+    const auto byte = cp437::from_unicode(*character.code_point);
+    // A glyph of the control range would act as that control key (☺ as Ctrl-A), so it is unmapped too.
+    if (!byte || *byte < 32) return {length, unmapped(*character.code_point)};
     return {length, ordinary(*byte)};
 }
 

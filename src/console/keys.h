@@ -63,7 +63,8 @@ constexpr unsigned char SCAN_BREAK = 0;  // Ctrl-Break: zero, zero
 // takes it; no other wait counts it as a key.
 constexpr unsigned char SCAN_PASTED = 254;
 // A typed character that has no code page 437 byte, or whose byte is a control byte: no PC key gives it, so
-// it can only be refused.
+// a line of code page 437 bytes can only refuse it. Where the character is known, the key carries it after
+// the scan code, in UTF-8 (unmapped), for a line that holds the system's characters.
 constexpr unsigned char SCAN_UNMAPPED = 255;
 
 // How long the input must be quiet before an Esc byte with nothing after it counts as the Esc key.
@@ -73,6 +74,7 @@ Key ordinary(unsigned char byte);
 Key extended(unsigned char scan);
 bool is_extended(const Key& key);
 bool is_function_key(const Key& key);  // F1 to F12, also with Shift, Ctrl or Alt
+Key unmapped(char32_t character);
 Key pasted(const Key& key);
 bool is_pasted(const Key& key);
 Key as_typed(const Key& pasted_key);  // the key that was pasted
@@ -81,8 +83,10 @@ struct Decoder {
     std::string pending;  // bytes read but not yet decoded
     bool utf8 = true;     // typed characters come as UTF-8; otherwise one byte each, through `single_byte`
     // Without UTF-8: the code page 437 byte of each byte from 0x80 on, or 0 where code page 437 lacks its
-    // character (so every such byte is refused while the table is empty).
+    // character (so every such byte is refused while the table is empty), and the character it stands for,
+    // 0 where the encoding has none.
     std::array<unsigned char, 128> single_byte{};
+    std::array<char32_t, 128> code_points{};
     bool after_cr = false;  // the last key was a CR, so a LF right after it belongs to the same line end
     // Between the terminal's marks around pasted text (bracketed paste): its printable characters are
     // pasted keys, and its line ends and other control characters are dropped, so a paste never ends a line.

@@ -91,6 +91,18 @@ locale_edge::Converter to_utf8_from(const std::string& codeset) {
     return converter;
 }
 
+// The converter from UTF-8 to `codeset`, opened once and kept open, for the directory prompt's characters.
+locale_edge::Converter from_utf8_to(const std::string& codeset) {
+    static std::string opened_for;
+    static locale_edge::Converter converter;
+    if (!converter.open || opened_for != codeset) {
+        locale_edge::close_converter(converter);
+        converter = locale_edge::open_converter(codeset.c_str(), "UTF-8");
+        opened_for = codeset;
+    }
+    return converter;
+}
+
 Conversion codeset_conversion(const char* codeset, bool single_byte) {
     Conversion conversion;
     conversion.kind = single_byte ? Kind::single_byte : Kind::multibyte;
@@ -131,6 +143,10 @@ Character next_character(const Conversion& conversion, std::string_view text) {
     // Bytes that even the longest character could not finish form none.
     if (found.length == 0 && text.size() >= LONGEST) found.length = 1;
     return found;
+}
+
+std::string multibyte_form(const Conversion& conversion, char32_t character) {
+    return exactly(from_utf8_to(conversion.codeset), cp437::utf8_of(character)).value_or("");
 }
 
 Conversion locale_conversion(const char* locale) {

@@ -8,9 +8,10 @@ namespace kestrel::record_paste {
 
 namespace {
 
-// A key that types a character: a code page 437 byte from the space on, or a character it lacks.
+// A key that types a character: a code page 437 byte from the space on, or a character it lacks (with the
+// character or without).
 bool is_character(const keys::Key& key) {
-    if (keys::is_extended(key)) return static_cast<unsigned char>(key[1]) == keys::SCAN_UNMAPPED;
+    if (key[0] == '\0') return static_cast<unsigned char>(key[1]) == keys::SCAN_UNMAPPED;
     return static_cast<unsigned char>(key[0]) >= 0x20;
 }
 

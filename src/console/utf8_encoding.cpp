@@ -19,4 +19,8 @@ Character next_character(const Conversion&, std::string_view) {
     return {};
 }
 
+std::string multibyte_form(const Conversion&, char32_t) {
+    return {};
+}
+
 }  // namespace kestrel::encoding

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "text/hex.h"
+#include "text/printable.h"
 
 namespace kestrel::options {
 
@@ -24,7 +24,7 @@ Request usage_error(std::string error) {
 
 std::string quoted(std::string_view text) {
     std::string shown = "'";
-    shown += printable(text);
+    shown += text::printable(text);
     shown += '\'';
     return shown;
 }
@@ -88,20 +88,6 @@ std::vector<std::string> with_quote_ending_directory(std::span<const std::string
     meant[directory].erase(quote);
     if (!message.empty()) meant.insert(meant.begin() + static_cast<std::ptrdiff_t>(directory) + 1, message);
     return meant;
-}
-
-std::string printable(std::string_view text) {
-    std::string shown;
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x20 || code == 0x7F) {
-            shown += "\\x";
-            text::append_hex(shown, code, 2);
-        } else {
-            shown += byte;
-        }
-    }
-    return shown;
 }
 
 Request parse(std::span<const std::string> arguments) {

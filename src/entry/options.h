@@ -4,7 +4,6 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kestrel::options {
@@ -35,9 +34,5 @@ Request parse(std::span<const std::string> arguments);
 // never hold a quote, so the only way one gets there is `"D:\my board\" hello`, where the split keeps the
 // quote after a backslash and runs the rest of the line into the directory.
 std::vector<std::string> with_quote_ending_directory(std::span<const std::string> arguments);
-
-// An argument as a line on standard error names it: a control byte as \xHH, so that the line stays one line
-// and sends the terminal nothing but text.
-std::string printable(std::string_view text);
 
 }  // namespace kestrel::options

@@ -5,10 +5,10 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/system_text.h"
-#include "entry/options.h"
 #include "fitting/fit_saver_line.h"
 #include "target/target.h"
 #include "text/hex.h"
+#include "text/printable.h"
 
 namespace kestrel::script_commands {
 
@@ -30,7 +30,7 @@ constexpr char FIRST_TEXT_BYTE = 32;
 std::string take_board(const std::string& directory) {
     const target::Board board = target::look_for_board(directory);
     if (board.found == target::TRUE_VALUE || target::board_unreachable()) return board.path;
-    end_not_done("kestrel: no BBS.EXE in " + options::printable(directory));
+    end_not_done("kestrel: no BBS.EXE in " + text::printable(directory));
 }
 
 // The stored line; `held` how many of its bytes the file held.
@@ -46,7 +46,7 @@ std::string read_stored_line(const std::string& path, std::size_t& held) {
 // build's code or data), unless the script insists.
 void refuse_unless_saver_line(const std::string& directory, const std::string& stored_line, std::size_t held,
                               bool force) {
-    const std::string file = "kestrel: BBS.EXE in " + options::printable(directory);
+    const std::string file = "kestrel: BBS.EXE in " + text::printable(directory);
     const std::string offset = std::to_string(target::SAVER_LINE_OFFSET);
     if (held < stored_line.size())
         end_not_done(file + " ends before the saver line (offset " + offset + "): nothing written");

@@ -25,6 +25,9 @@ Kind kind_of(const std::string& name);
 // The system itself takes a name in any letter case (Windows, DOS): no other letter case is looked for.
 bool names_ignore_case();
 
+// The system reads * and ? in a path as wildcards (Windows): such a path names no one directory.
+bool takes_wildcards();
+
 // The entries of `directory` ("" for the current one), each with what it stands for, in no order; `missing`
 // when the directory is not there or a part of its path is a file, `refused` when it is there but the system
 // would not list it (no permission to read it, an I/O error).
@@ -39,15 +42,51 @@ struct Listing {
 };
 Listing names_in(const std::string& directory);
 
+// Which file a name led to: its volume and its number there, where the system tells them (not on DOS).
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t number = 0;
+    std::uint64_t number_high = 0;  // Windows numbers a volume's files in 128 bits
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// What a name is, looked at without opening it: the open of a device alone can act (a modem line raises
+// DTR, a watchdog arms), so nothing but a regular file is ever opened for access.
+struct Look {
+    Failure failure;  // the look failed, with the system's number that the open would have given
+    Kind kind = Kind::missing;
+    bool link = false;  // a symbolic link, looked at without following it
+    std::optional<FileId> id;
+    std::uint64_t names = 1;  // hard links
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    bool group_writes = false;
+    bool others_write = false;
+};
+
+// Looks at `name`, through a symbolic link only with `follow_links`.
+Look look_at(const std::string& name, bool follow_links);
+
 struct Opened {
     Failure failure;
     int weakened_by = 0;  // the system's number for the refusal that made the open settle for a weaker access
-    bool no_file_named = false;  // the name is missing or a directory: another letter case may be
+    std::optional<FileId> id;
 };
 
 // Opens the file at `path` for reading and writing, or for writing only, or for reading only, the strongest
-// access the system grants. Never creates a file and never waits.
-Opened open(const std::string& path);
+// access the system grants. Never creates a file and never waits. What it opens must be the regular file that
+// `looked` saw there (the same file, where the system tells), and no symbolic link unless `follow_links`;
+// else it is closed again unread and the open fails as a file not found: the file looked at is gone from
+// that name.
+Opened open(const std::string& path, const Look& looked, bool follow_links);
+
+// The superuser's rule on boards that another account may change: whether the program runs as the
+// superuser (an effective user id of 0; never on Windows or DOS), where a link leads (none when `name` is no
+// link), and the names of accounts and groups (the number when the system has no name for it).
+bool as_superuser();
+std::optional<std::string> link_target(const std::string& name);
+std::string account_name(std::uint32_t account);
+std::string group_name(std::uint32_t group);
 
 // One positioned read of up to data.size() bytes; `count` tells how many came before the file ended.
 Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count);

@@ -119,11 +119,21 @@ bool names_ignore_case() {
     return true;
 }
 
+bool takes_wildcards() {
+    return false;
+}
+
 Listing names_in(const std::string&) {
     return {};
 }
 
-Opened open(const std::string& path) {
+// One program runs at a time and no name is a link: what the existence test found as a file is what the
+// open takes, so there is nothing to look at first and no file's number to compare.
+Look look_at(const std::string&, bool) {
+    return {.kind = Kind::regular};
+}
+
+Opened open(const std::string& path, const Look&, bool) {
     note_version();
     if (!access_handler_set) {
         dos::set_vector(CRITICAL_ERROR, dos::vector_to(kestrel_access_handler));
@@ -207,6 +217,23 @@ Failure close() {
     is_open = false;
     dos::Registers r{.ax = ah(0x3E), .bx = handle};
     if (const int error = call(r)) return failure(error, Step::close);
+    return {};
+}
+
+// DOS has no superuser, no links and no accounts.
+bool as_superuser() {
+    return false;
+}
+
+std::optional<std::string> link_target(const std::string&) {
+    return std::nullopt;
+}
+
+std::string account_name(std::uint32_t) {
+    return {};
+}
+
+std::string group_name(std::uint32_t) {
     return {};
 }
 

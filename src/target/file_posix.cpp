@@ -4,6 +4,7 @@
 // file.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -31,13 +32,13 @@ constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int ACCESSES[] = {O_RDWR, O_WRONLY, O_RDONLY};  // strongest first
 
 int open_fd = -1;
-// Whether the open file may be written, settled by the first write of each open: a file with no write bit for
-// anyone is read-only for everyone, the superuser included, as a DOS file with its read-only mark is.
-enum class Writable { unknown, yes, no };
-Writable writable = Writable::unknown;
+bool writable = false;  // whether the open file's mode lets it be written
 
-int open_strongest(const std::string& path, int& weakened_by);
-Writable settle_writable();
+int open_strongest(const std::string& path, int no_follow, int& weakened_by);
+
+FileId id_of(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0};
+}
 
 // The system's number, for the target core to name.
 Failure failure(int error, Step step) {
@@ -58,6 +59,10 @@ Kind kind_of(const std::string& name) {
 }
 
 bool names_ignore_case() {
+    return false;
+}
+
+bool takes_wildcards() {
     return false;
 }
 
@@ -86,21 +91,58 @@ Listing names_in(const std::string& directory) {
     return listing;
 }
 
-Opened open(const std::string& path) {
+Look look_at(const std::string& name, bool follow_links) {
+    Look look;
+    struct stat status {};
+    if (name.find('\0') != std::string::npos) {
+        look.failure = {.error = Error::not_found, .step = Step::open};
+        return look;
+    }
+    // A look by name opens nothing; the open that follows compares what it took with it.
+    if (fstatat(AT_FDCWD, name.c_str(), &status, follow_links ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        look.failure = failure(errno, Step::open);
+        return look;
+    }
+    look.kind = S_ISREG(status.st_mode)   ? Kind::regular
+                : S_ISDIR(status.st_mode) ? Kind::directory
+                                          : Kind::other;
+    look.link = S_ISLNK(status.st_mode);
+    look.id = id_of(status);
+    look.names = status.st_nlink;
+    look.owner = status.st_uid;
+    look.group = status.st_gid;
+    look.group_writes = (status.st_mode & S_IWGRP) != 0;
+    look.others_write = (status.st_mode & S_IWOTH) != 0;
+    return look;
+}
+
+Opened open(const std::string& path, const Look& looked, bool follow_links) {
     Opened opened;
-    if (path.find('\0') != std::string::npos) {
-        opened.failure = {Error::not_found, Step::open};
+    int weakened_by = 0;
+    const int error = open_strongest(path, follow_links ? 0 : O_NOFOLLOW, weakened_by);
+    if (error != 0) {
+        opened.failure = failure(error, Step::open);
         return opened;
     }
-    int weakened_by = 0;
-    const int error = open_strongest(path, weakened_by);
-    if (error != 0) opened.failure = failure(error, Step::open);
-    // A file with no write bit refuses the write by its own mark before the read-only disk does, as a DOS
-    // file with its read-only mark is refused on a write-protected disk too: the mark is what the report
-    // names.
-    if (weakened_by == EROFS && settle_writable() == Writable::no) weakened_by = EACCES;
+    struct stat status {};
+    if (fstat(open_fd, &status) != 0) {
+        opened.failure = failure(errno, Step::open);
+        close();
+        return opened;
+    }
+    opened.id = id_of(status);
+    if (!S_ISREG(status.st_mode) || opened.id != looked.id) {
+        opened.failure = {.error = Error::not_found, .step = Step::open};
+        close();
+        return opened;
+    }
+    // A file with no write bit for anyone is read-only for everyone, the superuser included, as a DOS file
+    // with its read-only mark is.
+    writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    // The mark refuses the write before the read-only disk does, as a DOS file with its read-only mark is
+    // refused on a write-protected disk too: the mark is what the report names.
+    if (weakened_by == EROFS && !writable) weakened_by = EACCES;
     opened.weakened_by = weakened_by;
-    opened.no_file_named = error == ENOENT || error == EISDIR;
     return opened;
 }
 
@@ -113,9 +155,7 @@ Failure read_at(std::int64_t offset, std::span<char> data, std::size_t& count) {
 
 Failure write_at(std::int64_t offset, std::string_view data, std::size_t& written) {
     written = 0;
-    if (writable == Writable::unknown && settle_writable() == Writable::unknown)
-        return failure(errno, Step::write);
-    if (writable == Writable::no) return {Error::access_denied, Step::write};
+    if (!writable) return {Error::access_denied, Step::write};
     const ssize_t put = ::pwrite(open_fd, data.data(), data.size(), offset);
     if (put < 0) return failure(errno, Step::write);
     written = static_cast<std::size_t>(put);
@@ -153,28 +193,19 @@ Failure close() {
 namespace {
 
 // Opens with the strongest access granted; 0, or the error that ended the tries. `weakened_by`: the refusal
-// that made it settle for less.
-int open_strongest(const std::string& path, int& weakened_by) {
+// that made it settle for less; a program that runs from the file (ETXTBSY) still lets it be read.
+int open_strongest(const std::string& path, int no_follow, int& weakened_by) {
     int refusal = 0;
     for (const int access : ACCESSES) {
-        open_fd = ::open(path.c_str(), access | OPEN_FLAGS);
+        open_fd = ::open(path.c_str(), access | OPEN_FLAGS | no_follow);
         if (open_fd >= 0) {
             weakened_by = refusal;
-            writable = Writable::unknown;
             return 0;
         }
         refusal = errno;
-        if (refusal != EACCES && refusal != EPERM && refusal != EROFS) return refusal;
+        if (refusal != EACCES && refusal != EPERM && refusal != EROFS && refusal != ETXTBSY) return refusal;
     }
     return refusal;
-}
-
-// Whether the open file may be written, from its mode; unknown, with errno set, when the mode cannot be read.
-Writable settle_writable() {
-    struct stat status {};
-    if (fstat(open_fd, &status) == 0)
-        writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? Writable::yes : Writable::no;
-    return writable;
 }
 
 }  // namespace
@@ -201,6 +232,28 @@ std::vector<std::string> directory_names(const std::string& directory) {
     }
     closedir(listing);
     return names;
+}
+
+bool as_superuser() {
+    return geteuid() == 0;
+}
+
+std::optional<std::string> link_target(const std::string& name) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(name.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+std::string account_name(std::uint32_t account) {
+    const passwd* entry = getpwuid(account);
+    return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : std::to_string(account);
+}
+
+std::string group_name(std::uint32_t group) {
+    const ::group* entry = getgrgid(group);
+    return entry != nullptr && entry->gr_name != nullptr ? entry->gr_name : std::to_string(group);
 }
 
 // The home directory as a shell takes "~": HOME, else the password database. HOME is the only variable of the

@@ -6,6 +6,7 @@
 // error, comes back to the program as an error code, during the existence test and at every other access.
 #include <windows.h>
 
+#include <cstring>
 #include <optional>
 
 #include "target/directory_end.h"
@@ -52,25 +53,39 @@ OVERLAPPED at(std::int64_t offset) {
     return position;
 }
 
+// The open file's identity for the comparison of the write's open with the read's, where the file system
+// tells it; a pipe or a device named in BBS.EXE's place is closed again unread.
+Opened identified(Opened opened) {
+    if (GetFileType(open_handle) != FILE_TYPE_DISK) {
+        close();
+        opened.failure = {.error = Error::not_found, .step = Step::open};
+        return opened;
+    }
+    FILE_ID_INFO info{};
+    if (GetFileInformationByHandleEx(open_handle, FileIdInfo, &info, sizeof info)) {
+        FileId id{info.VolumeSerialNumber, 0, 0};
+        std::memcpy(&id.number, info.FileId.Identifier, sizeof id.number);
+        std::memcpy(&id.number_high, info.FileId.Identifier + sizeof id.number, sizeof id.number_high);
+        opened.id = id;
+    }
+    return opened;
+}
+
 }  // namespace
 
 Kind kind_of(const std::string& name) {
-    const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
-    const std::optional<std::wstring> path = wide(name);
-    const bool named = path && !path->empty();
-    const DWORD attributes = named ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
-    const DWORD error = GetLastError();
-    SetErrorMode(previous);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const bool missing = !named || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return missing ? Kind::missing : Kind::refused;
-    }
-    // Hidden, system, read-only and archive marks do not matter; a device is no file.
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::directory;
-    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? Kind::other : Kind::regular;
+    const Look look = look_at(name, true);
+    if (!failed(look.failure)) return look.kind;
+    const int error = look.failure.code;
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? Kind::missing : Kind::refused;
 }
 
 bool names_ignore_case() {
+    return true;
+}
+
+bool takes_wildcards() {
     return true;
 }
 
@@ -78,12 +93,30 @@ Listing names_in(const std::string&) {
     return {};
 }
 
-Opened open(const std::string& path) {
+Look look_at(const std::string& name, bool) {
+    Look look;
+    const UINT previous = SetErrorMode(NO_ERROR_DIALOGS);
+    const std::optional<std::wstring> path = wide(name);
+    const bool named = path && !path->empty();
+    const DWORD attributes = named ? GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD error = named ? GetLastError() : ERROR_FILE_NOT_FOUND;
+    SetErrorMode(previous);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        look.failure = failure(error, Step::open);
+        return look;
+    }
+    look.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::directory
+                : (attributes & FILE_ATTRIBUTE_DEVICE) != 0  ? Kind::other
+                                                             : Kind::regular;
+    return look;
+}
+
+Opened open(const std::string& path, const Look&, bool) {
     SetErrorMode(NO_ERROR_DIALOGS);
     Opened opened;
     const std::optional<std::wstring> name = wide(path);
     if (!name || name->empty()) {
-        opened.failure = {Error::not_found, Step::open};
+        opened.failure = {.error = Error::not_found, .step = Step::open};
         return opened;
     }
     DWORD refusal = ERROR_SUCCESS;
@@ -94,10 +127,13 @@ Opened open(const std::string& path) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (open_handle != INVALID_HANDLE_VALUE) {
             opened.weakened_by = static_cast<int>(refusal);
-            return opened;
+            return identified(opened);
         }
         refusal = GetLastError();
-        if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_WRITE_PROTECT) break;
+        // A program that holds the file shared for reading only still lets it be read.
+        if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_WRITE_PROTECT &&
+            refusal != ERROR_SHARING_VIOLATION)
+            break;
     }
     opened.failure = failure(refusal, Step::open);
     return opened;
@@ -157,6 +193,23 @@ Failure close() {
 }  // namespace kestrel::target::file
 
 namespace kestrel::target::file {
+
+// The superuser's rule on a board's links is POSIX's: Windows names no superuser here.
+bool as_superuser() {
+    return false;
+}
+
+std::optional<std::string> link_target(const std::string&) {
+    return std::nullopt;
+}
+
+std::string account_name(std::uint32_t) {
+    return {};
+}
+
+std::string group_name(std::uint32_t) {
+    return {};
+}
 
 // Names are completed and "~" expanded only where the prompt is a Unix one.
 bool lists_directories() {

@@ -40,19 +40,27 @@ std::string field_as_read;
 std::optional<std::int64_t> size_as_read;
 // The refusal that made the open settle for a weaker access.
 Error open_weakened_by = Error::none;
+// Which file the read took, at which name.
+std::optional<file::FileId> id_as_read;
+std::string path_as_read;
 // The last existence test found no file because the system refused to look.
 bool last_look_refused = false;
 
 // How the directory of a name was looked through for the name in another letter case.
 enum class Search { listed, missing_directory, refused };
 
+// The directory part of `path` with its end, "" when it names none.
+std::string directory_of(const std::string& path) {
+    const std::size_t end = path.rfind(DIRECTORY_END);
+    return end == std::string::npos ? "" : path.substr(0, end + 1);
+}
+
 // The regular file in the directory of `path` whose name differs from its last component only in letter
 // case, where the system keeps letter case apart; `search` tells whether the directory could be listed.
 std::optional<std::string> other_case_file(const std::string& path, Search& search) {
     search = Search::listed;
     if (file::names_ignore_case()) return std::nullopt;
-    const std::size_t end = path.rfind(DIRECTORY_END);
-    const std::string directory = end == std::string::npos ? "" : path.substr(0, end + 1);
+    const std::string directory = directory_of(path);
     const std::string_view name = std::string_view(path).substr(directory.size());
     const file::Listing listing = file::names_in(directory);
     if (listing.missing) search = Search::missing_directory;
@@ -65,21 +73,113 @@ std::optional<std::string> other_case_file(const std::string& path, Search& sear
     return directory + best;
 }
 
-// Opens BBS.EXE by its exact name or, when that is missing or a directory, in another letter case.
-Failure open_target(const std::string& path) {
-    file::Opened opened = file::open(path);
-    if (opened.no_file_named) {
+// The file that the open is to take, looked at before anything is opened: the name it is found at (for a
+// superuser's run, where the links it may follow lead), what the look saw there, and whether the open may
+// follow a link.
+struct Sighting {
+    std::string path;
+    file::Look look;
+    bool follow_links = true;
+};
+
+// The look at `name`, with its failure named.
+file::Look looked_at(const std::string& name, bool follow_links) {
+    file::Look look = file::look_at(name, follow_links);
+    look.failure = named(look.failure);
+    return look;
+}
+
+// As many links as the system itself follows in one path.
+constexpr int LINK_LIMIT = 40;
+
+// Who may change `directory`, in the words of the distrust line.
+std::string changer_words(Changer changer, const file::Look& directory) {
+    if (changer == Changer::owner) return file::account_name(directory.owner);
+    if (changer == Changer::group) return "the group " + file::group_name(directory.group);
+    return "any account";
+}
+
+// The end of a superuser's run on a file that it does not trust, before anything is opened: a script is told
+// why on standard error, the dialogue reports a failed open.
+[[noreturn]] void refuse(const std::string& line, Operation operation) {
+    if (console::dialogue_started()) fatal_error_report({Error::access_denied, Step::open}, operation);
+    console::write_error_line("kestrel: " + line);
+    console::end_program(FAILED_RUN_STATUS);
+}
+
+// A superuser's run follows a link only in a directory that no other account may change, and looks at the
+// file it leads to by the same rule in that file's own directory: the board's account could otherwise point
+// BBS.EXE at any file of the system and have the superuser write the line into it. A file it does not trust
+// ends the run.
+Sighting sight(const std::string& path, Operation operation) {
+    Sighting sighting{path, {}, !file::as_superuser()};
+    if (sighting.follow_links) {
+        sighting.look = looked_at(path, true);
+        return sighting;
+    }
+    for (int links = 0;; ++links) {
+        const std::string directory = directory_of(sighting.path);
+        const file::Look place = looked_at(directory.empty() ? "." : directory, true);
+        sighting.look = looked_at(sighting.path, false);
+        const file::Look& look = sighting.look;
+        const Changer changer = who_may_change(place.owner, place.group_writes, place.others_write);
+        const Sighted sighted{look.link, look.kind == file::Kind::regular, look.names,
+                              look.owner == place.owner};
+        if (const Distrust held = distrust(changer, sighted); held != Distrust::none)
+            refuse(distrust_line(held, sighting.path, changer_words(changer, place),
+                                 file::account_name(look.owner)),
+                   operation);
+        if (!look.link) return sighting;
+        const std::optional<std::string> leads_to = file::link_target(sighting.path);
+        if (!leads_to || links == LINK_LIMIT) {
+            sighting.look.failure = {Error::other, Step::open};
+            return sighting;
+        }
+        sighting.path = leads_to->starts_with(DIRECTORY_END) ? *leads_to : directory + *leads_to;
+    }
+}
+
+// Whether the file that the write opened, `id`, is another than the read took at the same name, with a field
+// that no longer holds what the read found: a swap, which a file system that numbers its files anew at each
+// open looks like too, is written only where the sysop saw what is overwritten.
+bool changed_since_read(const std::string& path, const file::FileId& id) {
+    if (!id_as_read || *id_as_read == id || path != path_as_read) return false;
+    std::string field(SAVER_LINE_WIDTH, '\0');
+    std::size_t count = 0;
+    return failed(file::read_at(SAVER_LINE_OFFSET, field, count)) || field.substr(0, count) != field_as_read;
+}
+
+// Opens BBS.EXE by its exact name or, when that is missing or a directory, in another letter case; only a
+// regular file is opened, and for the write only the file that the read took, or one that holds the same
+// field.
+Failure open_target(const std::string& path, Operation operation) {
+    Sighting sighting = sight(path, operation);
+    const file::Look& look = sighting.look;
+    if (look.failure.error == Error::not_found || look.kind == file::Kind::directory) {
         Search search = Search::listed;
         if (const std::optional<std::string> found = other_case_file(path, search))
-            opened = file::open(*found);
+            sighting = sight(*found, operation);
         else if (search == Search::missing_directory)
-            opened.failure = {Error::path_not_found, Step::open};
+            return {Error::path_not_found, Step::open};
         else if (search == Search::refused)
-            opened.failure = {Error::access_denied, Step::open};
+            return {Error::access_denied, Step::open};
     }
+    if (failed(look.failure)) return look.failure;
+    // A directory is refused as DOS refuses to open one; a device, FIFO or socket is no longer the board
+    // that the existence test found.
+    if (look.kind == file::Kind::directory) return {Error::access_denied, Step::open};
+    if (look.kind != file::Kind::regular) return {Error::not_found, Step::open};
+    const file::Opened opened = file::open(sighting.path, look, sighting.follow_links);
     open_weakened_by =
         opened.weakened_by != 0 ? error_for(error_table(), opened.weakened_by, Step::open) : Error::none;
-    return named(opened.failure);
+    if (failed(opened.failure)) return opened.failure;
+    if (operation == Operation::reading) {
+        id_as_read = opened.id;
+        if (opened.id) path_as_read = path;
+    } else if (opened.id && changed_since_read(path, *opened.id)) {
+        return {Error::not_found, Step::open};
+    }
+    return {};
 }
 
 // A write's failure, as the disk's refusal where the open settled for less on a write-protected disk.
@@ -99,6 +199,8 @@ std::uint16_t offset_of(Step step);
 
 short file_exists(const std::string& name) {
     last_look_refused = false;
+    // A wildcard names no one board: none is there, as for a missing directory.
+    if (file::takes_wildcards() && holds_wildcard(name)) return FALSE_VALUE;
     switch (file::kind_of(name)) {
         case file::Kind::regular:
             return TRUE_VALUE;
@@ -136,7 +238,7 @@ bool board_unreachable() {
 }
 
 std::size_t read_saver_line(const std::string& path, std::string& line) {
-    end_if_failed(open_target(path), Operation::reading);
+    end_if_failed(open_target(path, Operation::reading), Operation::reading);
     std::size_t count = 0;
     end_if_failed(file::read_at(SAVER_LINE_OFFSET, line, count), Operation::reading);
     field_as_read = line.substr(0, count);
@@ -153,7 +255,7 @@ std::size_t read_saver_line(const std::string& path, std::string& line) {
 }
 
 void write_saver_line(const std::string& path, const std::string& line) {
-    end_if_failed(open_target(path), Operation::writing);
+    end_if_failed(open_target(path, Operation::writing), Operation::writing);
     if (line.empty()) return;
     std::size_t written = 0;
     const Failure failure = write_failure(file::write_at(SAVER_LINE_OFFSET, line, written));

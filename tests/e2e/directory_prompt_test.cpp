@@ -1,5 +1,6 @@
 // The directory prompt on POSIX in a real terminal: Tab completes the directory name as a shell does, and a
-// leading "~" or "~user" names a home directory. The new-line prompt keeps Tab's spaces.
+// leading "~" or "~user" names a home directory. The new-line prompt keeps Tab's spaces. The line holds the
+// locale's characters, those that code page 437 lacks shown as the ASCII letters they look like.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +116,107 @@ TEST_F(DirectoryPrompt, TildeUserNamesThatUsersHome) {
     pty::send(*session, "/x\r");
     ASSERT_TRUE(pty::wait_for(*session, [](const pty::Session& s) { return s.bells == 2; }));
     ASSERT_TRUE(shows(*session, "")) << pty::dump_screen(*session);
+}
+
+// A board under names that code page 437 cannot spell: "Bøard€" and a home folder "Łukasz".
+class NamesBeyondCodePage437 : public DirectoryPrompt {
+  protected:
+    void SetUp() override {
+        DirectoryPrompt::SetUp();
+        fs::create_directories(top / "Łukasz" / "Bøard€");
+        board.exe = top / "Łukasz" / "Bøard€" / "BBS.EXE";
+        fs::rename(top / "boards" / "golden" / "BBS.EXE", board.exe);
+    }
+};
+
+TEST_F(NamesBeyondCodePage437, TypedTheyShowAsLikeLettersAndReachTheBoard) {
+    auto session = at_directory_prompt();
+    pty::send(*session, "Łukasz/Bøard€");
+    // One cell each: Ł as L, ø as o (neither is in code page 437), € as "?" (no letter is like it).
+    ASSERT_TRUE(shows(*session, "Lukasz/Board?")) << pty::dump_screen(*session);
+    EXPECT_EQ(session->bells, 0);
+    pty::send(*session, "\r");
+    expect_found(*session, board);
+}
+
+TEST_F(NamesBeyondCodePage437, TheLineIsEditedByCharacters) {
+    auto session = at_directory_prompt();
+    // Left over "€" and "ø" one step each, Backspace takes the "B" before them, Ctrl-Left goes to the start
+    // of the word, Del takes "Ł"; an "é" (in code page 437) and the "Ł" go back in insert mode.
+    pty::send(*session, "Łukasz/Bøard€");
+    pty::send(*session, "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D");  // five Lefts: before "ø"
+    pty::send(*session, "\x7f");                            // the "B" goes
+    ASSERT_TRUE(pty::wait_for_text(*session, 1, 1, DIRECTORY_PROMPT + "Lukasz/oard? "));
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 1, 18 + 7)) << pty::dump_screen(*session);
+    pty::send(*session, "\x1b[2~B");  // Ins, then "B" in its place again
+    ASSERT_TRUE(pty::wait_for_text(*session, 1, 1, DIRECTORY_PROMPT + "Lukasz/Board?"));
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 1, 18 + 8)) << pty::dump_screen(*session);
+    pty::send(*session, "\x1b[1;5D\x1b[1;5D\x1b[3~");  // two Ctrl-Lefts: the line's start; Del takes "Ł"
+    ASSERT_TRUE(pty::wait_for_text(*session, 1, 1, DIRECTORY_PROMPT + "ukasz/Board?"));
+    pty::send(*session, "Ł\x1b[F");
+    ASSERT_TRUE(shows(*session, "Lukasz/Board?")) << pty::dump_screen(*session);
+    // Tab at the end completes to the board's directory as typed, characters whole.
+    pty::send(*session, "\x7f\t");
+    ASSERT_TRUE(shows(*session, "Lukasz/Board?/")) << pty::dump_screen(*session);
+    EXPECT_EQ(session->bells, 0);
+    pty::send(*session, "\r");
+    expect_found(*session, board);
+}
+
+TEST_F(NamesBeyondCodePage437, TabOffersSuchNames) {
+    auto session = at_directory_prompt();
+    pty::send(*session, "Ł\t");
+    ASSERT_TRUE(shows(*session, "Lukasz/")) << pty::dump_screen(*session);
+    pty::send(*session, "B\t");
+    ASSERT_TRUE(shows(*session, "Lukasz/Board?/")) << pty::dump_screen(*session);
+    EXPECT_EQ(session->bells, 0);
+    pty::send(*session, "\r");
+    expect_found(*session, board);
+}
+
+TEST_F(NamesBeyondCodePage437, TheTranscriptWritesTheNameInTheLocalesEncoding) {
+    pty::Options options = in_directory(top);
+    auto captured = [&] {
+        static int runs = 0;
+        return fs::temp_directory_path() /
+               ("kestrel-prompt-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+    }();
+    options.output_file = captured.string();
+    auto session = run({}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 1, 18)) << pty::dump_screen(*session);
+    pty::send(*session, "Łukasz/Bøard€\r");
+    ASSERT_TRUE(pty::wait_for_text(*session, 2, 1, OLD_LABEL + STORED)) << pty::dump_screen(*session);
+    pty::send(*session, "\rq");
+    EXPECT_EQ(pty::wait_exit(*session).code, 0);
+    const std::string text = testing::read_file(captured);
+    fs::remove(captured);
+    EXPECT_TRUE(text.starts_with(DIRECTORY_PROMPT + "Łukasz/Bøard€" +
+                                 spaces(43 - DIRECTORY_PROMPT.size() - 13) +
+                                 "Another great program from HALCYONIX!\n"))
+        << text;
+}
+
+// Under ISO 8859-1 the name's bytes are the locale's: "B", 0xF8 (ø, which code page 437 lacks), "ard", 0xA4
+// (¤, like no letter).
+TEST_F(NamesBeyondCodePage437, AOneByteLocalesCharactersReachTheBoardAsItsBytes) {
+    const fs::path latin1 = top /
+                            "B\xf8"
+                            "ard\xa4";
+    fs::create_directories(latin1);
+    fs::rename(board.exe, latin1 / "BBS.EXE");
+    board.exe = latin1 / "BBS.EXE";
+    pty::Options options = in_directory(top);
+    options.environment.emplace_back("LANG", "en_US.ISO-8859-1");
+    options.latin1 = true;
+    auto session = run({}, options);
+    ASSERT_TRUE(pty::wait_for_cursor(*session, 1, 18)) << pty::dump_screen(*session);
+    pty::send(*session, "B\xf8");
+    ASSERT_TRUE(shows(*session, "Bo")) << pty::dump_screen(*session);
+    pty::send(*session, "\t");
+    ASSERT_TRUE(shows(*session, "Board?/")) << pty::dump_screen(*session);
+    EXPECT_EQ(session->bells, 0);
+    pty::send(*session, "\r");
+    expect_found(*session, board);
 }
 
 TEST_F(DirectoryPrompt, TabAtTheNewLinePromptStillTypesSpaces) {

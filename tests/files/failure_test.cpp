@@ -81,16 +81,17 @@ constexpr FailureCase CASES[] = {
      "File not found", "2000:0100"},
     {"DirectorySwappedIn", Condition::directory_swapped_in, Operation::read, Seen::by_the_calls,
      "Path/File access error", "1000:0100"},
-    {"FifoSwappedIn", Condition::fifo_swapped_in, Operation::read, Seen::by_the_calls, "Bad record number",
-     "1000:0200"},
+    // Anything but a regular file is no longer the board that the existence test found, and is never opened.
+    {"FifoSwappedIn", Condition::fifo_swapped_in, Operation::read, Seen::by_the_calls, "File not found",
+     "1000:0100"},
     {"FifoSwappedInBeforeTheWrite", Condition::fifo_swapped_in, Operation::write, Seen::by_the_calls,
-     "Bad record number", "2000:0200"},
+     "File not found", "2000:0100"},
     {"ReadOnlyFifoSwappedIn", Condition::read_only_fifo_swapped_in, Operation::read, Seen::by_the_calls,
-     "Bad record number", "1000:0200"},
-    {"SocketSwappedIn", Condition::socket_swapped_in, Operation::read, Seen::by_the_calls,
-     "Device unavailable", "1000:0100"},
-    {"DeviceThatCannotBeFlushed", Condition::device_swapped_in, Operation::write, Seen::by_the_calls,
-     "Path/File access error", "2000:0300"},
+     "File not found", "1000:0100"},
+    {"SocketSwappedIn", Condition::socket_swapped_in, Operation::read, Seen::by_the_calls, "File not found",
+     "1000:0100"},
+    {"DeviceSwappedIn", Condition::device_swapped_in, Operation::write, Seen::by_the_calls, "File not found",
+     "2000:0100"},
     {"ReadFailsOnTheDevice", Condition::unreadable_memory, Operation::read, Seen::by_the_program_too,
      "Device I/O error", "1000:0200"},
     {"NoAccessAtAll", Condition::no_access, Operation::read, Seen::by_the_program_too,
@@ -109,8 +110,10 @@ constexpr FailureCase CASES[] = {
     // The file's own read-only mark refuses the write before the read-only disk does.
     {"ReadOnlyMarkOnReadOnlyFileSystem", Condition::read_only_mark_on_read_only_file_system,
      Operation::read_then_write, Seen::by_the_program_too, "Path/File access error", "2000:0200"},
-    {"RunningExecutable", Condition::running_executable, Operation::read, Seen::by_the_program_too,
-     "Permission denied", "1000:0100"},
+    // A program runs from the file: it is read, and the write is refused as for a file another program
+    // holds.
+    {"RunningExecutable", Condition::running_executable, Operation::read_then_write, Seen::by_the_program_too,
+     "Permission denied", "2000:0200"},
     {"LeasedByAnotherProgram", Condition::leased_file, Operation::read, Seen::by_the_program_too,
      "Permission denied", "1000:0100"},
     // The field lies beyond the end of the short BBS.EXE, so the write must grow it.
@@ -328,9 +331,12 @@ void FailureTest::expect_program_fails(const FailureCase& c, const std::vector<s
         ::testing::ExitedWithCode(255), "");
 }
 
-// A copy of a real executable, running under the name BBS.EXE.
+// A copy of a real executable, running under the name BBS.EXE; the board's bytes follow it up to the board's
+// size, so that the field is the board's.
 std::string FailureTest::start_running_target() {
-    std::filesystem::copy_file("/bin/sleep", space.target, std::filesystem::copy_options::overwrite_existing);
+    const std::string program = read_file("/bin/sleep");
+    if (program.size() >= FIELD_START) return "/bin/sleep reaches the field";
+    write_file(space.target, program + board_bytes(BOARD_SIZE).substr(program.size()));
     chmod(space.target.c_str(), 0755);
     running = fork();
     if (running == 0) {
@@ -448,6 +454,22 @@ TEST_P(SetCommandFailureTest, EndsWithTheSameReportOnStandardError) {
     EXPECT_EQ(read_file(space.report),
               std::string(c.message) + " in module KESTREL  at address " + c.address + "\n");
     EXPECT_EQ(snapshot(space.board), expected);
+}
+
+// --show on a board whose BBS.EXE a program runs from: the field is read as from any other file.
+using RunningTarget = FailureTest;
+
+TEST_F(RunningTarget, IsShown) {
+    const std::string refusal = start_running_target();
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+    EXPECT_EXIT(
+        {
+            redirect_output(space.report);
+            execl(KESTREL_BINARY, "kestrel", "--show", space.board.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(space.report), std::string(STORED_LINE) + "\n");
 }
 
 std::vector<FailureCase> seen_by_the_program() {

@@ -27,8 +27,10 @@ struct Trace {
     std::string refusal;  // why there is no trace
 };
 
-// Runs the target driver under strace, with the file size limited to `size_limit` bytes when it is not 0.
-Trace traced(const std::vector<std::string>& arguments, const std::string& log, rlim_t size_limit = 0) {
+// Runs the target driver under strace, with the file size limited to `size_limit` bytes when it is not 0 and
+// the flush made to fail with `flush_fails`.
+Trace traced(const std::vector<std::string>& arguments, const std::string& log, rlim_t size_limit = 0,
+             bool flush_fails = false) {
     Trace trace;
     if (access("/usr/bin/strace", X_OK) != 0) {
         trace.refusal = "strace is not installed";
@@ -36,6 +38,7 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
     }
     std::vector<std::string> command = {"/usr/bin/strace", "-qq", "-e", "signal=none", "-o", log,
                                         TARGET_DRIVER};
+    if (flush_fails) command.insert(command.end() - 1, {"-e", "inject=fdatasync:error=EIO"});
     command.insert(command.end(), arguments.begin(), arguments.end());
     const pid_t child = fork();
     if (child == 0) {
@@ -116,6 +119,7 @@ struct TraceCase {
     std::size_t size = BOARD_SIZE;  // of a regular file
     std::size_t opens = 1;
     mode_t mode = 0644;  // of a regular file
+    bool flush_fails = false;
 };
 
 TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
@@ -126,13 +130,13 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"read"},
          0,
          0,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
         {"read of bbs.exe",
          {Kind::regular, "bbs.exe"},
          {"read"},
          0,
          0,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
         {"write",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
@@ -147,7 +151,12 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          0,
          {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 5, 112693) = 5", "fdatasync(FD) = 0",
           "close(FD) = 0"}},
-        {"write of an empty line", {Kind::regular, "BBS.EXE"}, {"write", ""}, 0, 0, {"close(FD) = 0"}},
+        {"write of an empty line",
+         {Kind::regular, "BBS.EXE"},
+         {"write", ""},
+         0,
+         0,
+         {"fstat(FD) = 0, mode 0644", "close(FD) = 0"}},
         {"short write: closed, then reported",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
@@ -156,26 +165,33 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 7", "close(FD) = 0",
           "write(1, ..., 53) = 53"}},
         {"failed flush: reported, then closed",
-         {Kind::symlink, "BBS.EXE", "/dev/zero"},
+         {Kind::regular, "BBS.EXE"},
          {"write", line},
          0,
          255,
-         {"fstat(FD) = 0, mode 0666", "pwrite64(FD, ..., 27, 112693) = 27",
-          "fdatasync(FD) = -1 EINVAL (Invalid argument)", "write(1, ..., 66) = 66", "close(FD) = 0"}},
+         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27",
+          "fdatasync(FD) = -1 EIO (Input/output error) (INJECTED)", "write(1, ..., 60) = 60",
+          "close(FD) = 0"},
+         BOARD_SIZE,
+         1,
+         0644,
+         true},
         {"read of a file ending inside the field: its size too",
          {Kind::regular, "BBS.EXE"},
          {"read"},
          0,
          0,
-         {"pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0"},
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703",
+          "close(FD) = 0"},
          FIELD_START + 10},
         {"read and write, as a full run",
          {Kind::regular, "BBS.EXE"},
          {"update", line},
          0,
          0,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0644",
-          "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0", "close(FD) = 0"},
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
+          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0",
+          "close(FD) = 0"},
          BOARD_SIZE,
          2},
         {"short write after the read: the field put back, closed, reported",
@@ -183,9 +199,9 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          FIELD_START + 7,
          255,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0644",
-          "pwrite64(FD, ..., 27, 112693) = 7", "pwrite64(FD, ..., 7, 112693) = 7", "close(FD) = 0",
-          "write(1, ..., 53) = 53"},
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
+          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 7", "pwrite64(FD, ..., 7, 112693) = 7",
+          "close(FD) = 0", "write(1, ..., 53) = 53"},
          BOARD_SIZE,
          2},
         {"short write that made the file longer: put back and cut back",
@@ -193,8 +209,8 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          FIELD_START + 20,
          255,
-         {"pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0",
-          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 20",
+         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703",
+          "close(FD) = 0", "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 20",
           "pwrite64(FD, ..., 10, 112693) = 10", "ftruncate(FD, 112703) = 0", "close(FD) = 0",
           "write(1, ..., 53) = 53"},
          FIELD_START + 10,
@@ -205,8 +221,8 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          0,
          255,
-         {"pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0", "fstat(FD) = 0, mode 0444",
-          "write(1, ..., 66) = 66", "close(FD) = 0"},
+         {"fstat(FD) = 0, mode 0444", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
+          "fstat(FD) = 0, mode 0444", "write(1, ..., 66) = 66", "close(FD) = 0"},
          BOARD_SIZE,
          2,
          0444},
@@ -222,16 +238,48 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
         if (!strongest_open) GTEST_SKIP() << "a file marked read-only opens for writing only for root";
         std::vector<std::string> arguments = {c.verb[0], space.target};
         arguments.insert(arguments.end(), c.verb.begin() + 1, c.verb.end());
-        const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit);
+        const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit, c.flush_fails);
         if (!trace.refusal.empty()) GTEST_SKIP() << trace.refusal;
         EXPECT_EQ(trace.status, c.status);
         std::string flags;
         EXPECT_EQ(calls_on_target(trace.lines, file, flags), c.calls);
-        EXPECT_EQ(flag_set(flags), (std::set<std::string>{"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"}));
+        // The superuser follows no link that it has not looked at itself.
+        std::set<std::string> expected_flags = {"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"};
+        if (privileged()) expected_flags.insert("O_NOFOLLOW");
+        EXPECT_EQ(flag_set(flags), expected_flags);
         std::size_t naming = 0;
         for (const std::string& line : trace.lines)
             naming += line.find("\"" + file + "\"") != std::string::npos;
-        EXPECT_EQ(naming, c.opens) << "the file is named by its opens alone";
+        EXPECT_EQ(naming, 2 * c.opens) << "the file is named by its opens, each after one look at it";
+    }
+}
+
+// Anything but a regular file is looked at and never opened: the open of a device alone can act.
+TEST(TargetFileCalls, NothingButARegularFileIsOpened) {
+    struct Case {
+        const char* what;
+        Entry file;
+        const char* opened_name;  // what an open would name
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", {Kind::fifo, "BBS.EXE"}, "BBS.EXE"},
+        {"a link to a device", {Kind::symlink, "BBS.EXE", "/dev/zero"}, "/dev/zero"},
+        {"a link to a FIFO", {Kind::symlink, "BBS.EXE", "FIFO"}, "FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        make_entry(space.board, {Kind::fifo, "FIFO"});
+        make_entry(space.board, c.file);
+        for (const std::vector<std::string>& verb :
+             {std::vector<std::string>{"read", space.target}, {"write", space.target, "HELLO"}}) {
+            const Trace trace = traced(verb, space.root + "/trace.txt");
+            if (!trace.refusal.empty()) GTEST_SKIP() << trace.refusal;
+            EXPECT_EQ(trace.status, 255);
+            for (const std::string& line : trace.lines)
+                EXPECT_FALSE(line.starts_with("openat(") && line.find(c.opened_name) != std::string::npos)
+                    << line;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -68,9 +69,17 @@ void check_position(const Screen& s) {
     require(!s.waiting_past_end || s.col == s.cols, "only the last column waits past the row's end");
 }
 
+// Zero, the unmapped scan code and one whole character in UTF-8 after it.
+bool carries_character(const keys::Key& key) {
+    if (key.size() <= 2 || key[0] != '\0' || static_cast<unsigned char>(key[1]) != keys::SCAN_UNMAPPED)
+        return false;
+    const cp437::Utf8Character character = cp437::next_utf8(key, 2);
+    return character.code_point && character.length == key.size() - 2;
+}
+
 void check_key(const keys::Key& key) {
-    require((key.size() == 1 && key[0] != '\0') || keys::is_extended(key),
-            "a key is one byte, or zero and a scan code");
+    require((key.size() == 1 && key[0] != '\0') || keys::is_extended(key) || carries_character(key),
+            "a key is one byte, or zero and a scan code, or an unmapped key with its character");
 }
 
 void check_outcome(const keys::Key& key, Outcome outcome, const Edit& was, const Edit& edit) {
@@ -193,7 +202,8 @@ keys::Key as_read_line_takes(const keys::Key& key) {
     if (!keys::is_pasted(key)) return key;
     const keys::Key typed = keys::as_typed(key);
     const auto byte = static_cast<unsigned char>(typed[0]);
-    require((typed.size() == 1 && byte >= 32 && byte != 127) || typed == keys::extended(keys::SCAN_UNMAPPED),
+    require((typed.size() == 1 && byte >= 32 && byte != 127) ||
+                typed == keys::extended(keys::SCAN_UNMAPPED) || carries_character(typed),
             "a pasted key is a character");
     return typed;
 }

@@ -446,5 +446,21 @@ TEST(ConsolePaths, EndAsTheConsoleOwes) {
     EXPECT_GT(run_rows, 0);
 }
 
+// A terminal that TERM says is asked its cursor's style: the answers, which come only after the key that ends
+// the run, are read before the terminal is given back, and the style they report is the one given back.
+TEST(ConsolePaths, TheTerminalsAnswersAreReadBeforeTheEnd) {
+    if (BUILT_FORM != Form::bytes) GTEST_SKIP() << "only a terminal that speaks in bytes is asked";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TERM", "xterm", 1);
+            fake_terminal_edge::use({on_terminal(), {bytes("y"), bytes("\x1bP1$r6 q\x1b\\\x1b[0n")}});
+            run(Scenario::question);
+        },
+        ::testing::ExitedWithCode(ANSWERED_STATUS),
+        "screen\\[\\^\\[\\?2004h\\^7\\^P\\$q q.*given back\\[1\\] waits\\[[0-9]+\\] shape back\\[\\^\\[6 "
+        "q\\]");
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -25,6 +25,7 @@ std::string screen;
 std::string output;
 std::string error;
 bool given_back = false;
+std::string shape_back;  // the cursor's shape to give back, as the core last handed it over
 bool alone = false;
 int waits = 0;
 std::int64_t clock_ms = 1000;
@@ -58,7 +59,8 @@ void use(Script script) {
 
 std::string summary() {
     return "screen[" + printable(screen) + "] output[" + printable(output) + "] error[" + printable(error) +
-           "] given back[" + (given_back ? "1" : "0") + "] waits[" + std::to_string(waits) + "]\n";
+           "] given back[" + (given_back ? "1" : "0") + "] waits[" + std::to_string(waits) + "] shape back[" +
+           printable(shape_back) + "]\n";
 }
 
 }  // namespace kestrel::fake_terminal_edge
@@ -79,7 +81,9 @@ void write_screen(std::string_view bytes, bool, bool) {
     screen += bytes;
 }
 
-void give_back_shape(std::string_view) {}
+void give_back_shape(std::string_view bytes) {
+    shape_back = bytes;
+}
 
 void write_cells(const presentation::Frame& frame, const std::vector<std::u16string>& glyphs) {
     if (frame.cleared) screen += "[cleared]";

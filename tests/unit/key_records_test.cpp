@@ -96,8 +96,9 @@ TEST(KeyRecordsTest, OneRecordEach) {
         {"é", down(0, u'é'), ord(0x82)},
         {"░", down(0, u'░'), ord(0xB0)},
         {"⌂ is byte 127, not Backspace", down(0, u'⌂'), ord(127)},
-        {"€ has no byte", down(0, u'€'), ext(keys::SCAN_UNMAPPED)},
-        {"☺ would be Ctrl-A", down(0, u'☺'), ext(keys::SCAN_UNMAPPED)},
+        {"€ has no byte: it carries the character", down(0, u'€'), keys::unmapped(U'€')},
+        {"☺ would be Ctrl-A", down(0, u'☺'), keys::unmapped(U'☺')},
+        {"a low half alone is no character", down(0, 0xDE00), ext(keys::SCAN_UNMAPPED)},
         {"Alt-y is no key", down(VK_Y, u'y', ALT), std::nullopt},
         {"AltGr (Ctrl and Alt) types", down(0, u'@', RIGHT_ALT | CTRL), ord('@')},
         {"Shift alone", down(VK_SHIFT, 0, SHIFT), std::nullopt},
@@ -110,7 +111,7 @@ TEST(KeyRecordsTest, OneRecordEach) {
     for (const Row& row : rows) {
         Mapping mapping;
         EXPECT_EQ(shown(pc_key(mapping, row.record)), shown(row.key)) << row.what;
-        EXPECT_FALSE(mapping.after_high_surrogate) << row.what;
+        EXPECT_EQ(mapping.high_surrogate, 0) << row.what;
     }
 }
 
@@ -120,22 +121,22 @@ struct Sequence {
     std::vector<std::optional<Key>> keys;  // one for each record
 };
 
-// A character beyond the basic plane comes as two records, its two halves: refused once, the low half is
-// nothing, pressed or let go; what follows maps as usual.
+// A character beyond the basic plane comes as two records, its two halves: the first gives nothing, the
+// second pressed gives the character; let go, either half is nothing; what follows maps as usual.
 TEST(KeyRecordsTest, SurrogatePairs) {
     const KeyRecord high = down(0, 0xD83D), low = down(0, 0xDE00), low_up = up(0, 0xDE00);
-    const std::optional<Key> refused = ext(keys::SCAN_UNMAPPED), none = std::nullopt;
+    const std::optional<Key> smile = keys::unmapped(U'😀'), none = std::nullopt;
     const std::vector<Sequence> rows = {
-        {"😀 pressed", {high, low, down('A', u'a')}, {refused, none, ord('a')}},
-        {"😀 pressed and let go", {high, up(0, 0xD83D), low, low_up}, {refused, none, none, none}},
-        {"the low half let go first is dropped, pressed is dropped too",
+        {"😀 pressed", {high, low, down('A', u'a')}, {none, smile, ord('a')}},
+        {"😀 pressed and let go", {high, up(0, 0xD83D), low, low_up}, {none, none, smile, none}},
+        {"the low half let go first is nothing",
          {high, low_up, low, down('B', u'b')},
-         {refused, none, none, ord('b')}},
-        {"two in a row", {high, low, high, low}, {refused, none, refused, none}},
-        {"a low half alone is refused", {down(0, 0xDE00)}, {refused}},
-        {"after the pair, a low half alone is refused",
-         {high, low, down(0, 0xDE00)},
-         {refused, none, refused}},
+         {none, none, smile, ord('b')}},
+        {"two in a row", {high, low, high, low}, {none, smile, none, smile}},
+        {"a low half alone is refused", {down(0, 0xDE00)}, {ext(keys::SCAN_UNMAPPED)}},
+        {"a first half without its second is dropped",
+         {high, down('B', u'b'), low},
+         {none, ord('b'), ext(keys::SCAN_UNMAPPED)}},
     };
     for (const Sequence& row : rows) {
         Mapping mapping;

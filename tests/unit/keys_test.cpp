@@ -40,8 +40,10 @@ std::vector<Key> decoded(const Row& row) {
     Decoder decoder;
     decoder.utf8 = row.utf8;
     // ISO 8859-1 bytes are their own code points.
-    for (unsigned byte = 0x80; row.latin1 && byte <= 0xFF; ++byte)
+    for (unsigned byte = 0x80; row.latin1 && byte <= 0xFF; ++byte) {
         decoder.single_byte[byte - 0x80] = cp437::from_unicode(byte).value_or(0);
+        decoder.code_points[byte - 0x80] = byte;
+    }
     std::vector<Key> keys;
     for (const std::string_view bytes : row.reads) {
         feed(decoder, bytes);
@@ -251,10 +253,10 @@ TEST(KeysTest, Utf8Typing) {
         {"░", {"░"}, {ord(0xB0)}},
         {"no-break space", {"\u00A0"}, {ord(0xFF)}},
         {"⌂ is byte 127, not Backspace", {"⌂"}, {ord(127)}},
-        {"€ has no byte", {"€"}, {UNMAPPED}},
-        {"☺ would be Ctrl-A", {"☺"}, {UNMAPPED}},
-        {"♥ would be Ctrl-C", {"♥"}, {UNMAPPED}},
-        {"a four-byte character", {"😀"}, {UNMAPPED}},
+        {"€ has no byte: it carries the character", {"€"}, {unmapped(U'€')}},
+        {"☺ would be Ctrl-A", {"☺"}, {unmapped(U'☺')}},
+        {"♥ would be Ctrl-C", {"♥"}, {unmapped(U'♥')}},
+        {"a four-byte character", {"😀"}, {unmapped(U'😀')}},
         {"é split across reads", {"\xc3", "\xa9"}, {ord(0x82)}},
         {"░ split across three reads", {"\xe2", "\x96", "\x91"}, {ord(0xB0)}},
         {"text around characters", {"aéb"}, {ord('a'), ord(0x82), ord('b')}},
@@ -270,7 +272,11 @@ TEST(KeysTest, Utf8Typing) {
         {"not UTF-8: each high byte refused", {"é"}, {UNMAPPED, UNMAPPED}, false},
         {"not UTF-8: ASCII types", {"az"}, {ord('a'), ord('z')}, false},
         {"ISO 8859-1: é £ ° type", {"\xe9\xa3\xb0"}, {ord(0x82), ord(0x9C), ord(0xF8)}, false, true},
-        {"ISO 8859-1: ¤ and ¾ have no byte", {"\xa4\xbe"}, {UNMAPPED, UNMAPPED}, false, true},
+        {"ISO 8859-1: ¤ and ¾ have no byte: they carry their characters",
+         {"\xa4\xbe"},
+         {unmapped(U'¤'), unmapped(U'¾')},
+         false,
+         true},
     });
 }
 
@@ -336,7 +342,7 @@ TEST(KeysTest, PastedText) {
         {"every control byte dropped", {"\033[200~\r\n\t\b\x7f\x03\x1a\033a\033[201~"}, {paste('a')}},
         {"a sequence inside is no key", {"\033[200~\033[A\033[201~"}, {paste('['), paste('A')}},
         {"a character of code page 437", {"\033[200~é\033[201~"}, {paste(0x82)}},
-        {"a character that code page 437 lacks", {"\033[200~€\033[201~"}, {pasted(UNMAPPED)}},
+        {"a character that code page 437 lacks", {"\033[200~€\033[201~"}, {pasted(unmapped(U'€'))}},
         {"the marks split over reads", {"\033[2", "00~a\033", "[20", "1~\r"}, {paste('a'), ENTER_KEY}},
         {"typing after the paste", {"\033[200~a\033[201~\rb"}, {paste('a'), ENTER_KEY, ord('b')}},
         {"a CR before the paste, its LF inside",

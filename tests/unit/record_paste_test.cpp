@@ -54,7 +54,7 @@ struct Row {
 };
 
 TEST(RecordPasteTest, RecordsReadTogether) {
-    const Key up_key = keys::extended(keys::SCAN_UP), unmapped = keys::extended(keys::SCAN_UNMAPPED);
+    const Key up_key = keys::extended(keys::SCAN_UP);
     const std::vector<Row> rows = {
         {"nothing", {}, {}},
         {"one key alone acts", typed(u"y"), {ord('y')}},
@@ -68,9 +68,12 @@ TEST(RecordPasteTest, RecordsReadTogether) {
         {"a pasted line end first", typed(u"\rab"), {pasted('a'), pasted('b')}},
         {"every control character dropped", typed(u"a\t\x1b\x03\x08\x1a\n\rb"), {pasted('a'), pasted('b')}},
         {"characters of code page 437", typed(u"é░"), {pasted(0x82), pasted(0xB0)}},
-        {"a character it lacks is pasted, to be refused",
+        {"a character it lacks is pasted with its character",
          typed(u"a€"),
-         {pasted('a'), keys::pasted(unmapped)}},
+         {pasted('a'), keys::pasted(keys::unmapped(U'€'))}},
+        {"a name that code page 437 cannot spell",
+         typed(u"Łø"),
+         {keys::pasted(keys::unmapped(U'Ł')), keys::pasted(keys::unmapped(U'ø'))}},
         {"Shift's own records are no characters",
          {down(0, VK_SHIFT), down(u'A'), up(u'A'), up(0, VK_SHIFT)},
          {ord('A')}},
@@ -97,8 +100,8 @@ TEST(RecordPasteTest, RecordsReadTogether) {
 TEST(RecordPasteTest, MappingCarriesOverBatches) {
     key_records::Mapping mapping;
     const std::vector<KeyRecord> high = {down(0xD83D)}, low = {down(0xDE00)};
-    EXPECT_EQ(shown(keys_of(mapping, high)), shown({keys::extended(keys::SCAN_UNMAPPED)}));
-    EXPECT_EQ(shown(keys_of(mapping, low)), "");
+    EXPECT_EQ(shown(keys_of(mapping, high)), "");
+    EXPECT_EQ(shown(keys_of(mapping, low)), shown({keys::unmapped(U'😀')}));
     EXPECT_EQ(shown(keys_of(mapping, typed(u"z"))), shown({ord('z')}));
 }
 

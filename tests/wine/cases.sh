@@ -202,9 +202,10 @@ case_redirected() {
 
 # The PC key codes of the keys, read through the console driver: each key's bytes in hex on its own row,
 # below the driver's first row, which says that it has taken over the console.
-# Each entry is what tmux sends (a key name, or "=" and the bytes themselves), then the bytes expected.
+# Each entry is what tmux sends (a key name, or "=" and the bytes themselves), then the bytes expected; a
+# character that code page 437 lacks is 00 FF and the character in UTF-8.
 KEY_TABLES=(
-  "a 61|=é 82|=€ 00_FF|=☺ 00_FF|C-a 01|Enter 0D|BSpace 08|Tab 09|BTab 00_0F|Escape 1B|C-c 03"
+  "a 61|=é 82|=€ 00_FF_E2_82_AC|=☺ 00_FF_E2_98_BA|C-a 01|Enter 0D|BSpace 08|Tab 09|BTab 00_0F|Escape 1B|C-c 03"
   "Up 00_48|Down 00_50|Left 00_4B|Right 00_4D|=$HOME_KEY 00_47|=$END_KEY 00_4F|IC 00_52|DC 00_53"
   "PPage 00_49|NPage 00_51|C-Left 00_73|C-Right 00_74|C-End 00_75|C-Up 00_8D"
   "F1 00_3B|F10 00_44|F11 00_85|F12 00_86|S-F1 00_54"
@@ -253,6 +254,17 @@ case_script_commands() {
   as_wine_user timeout 60 wine "$kestrel_exe" --show 'd:\nowhere' >"$out" 2>&1 </dev/null
   status=$?
   [ $status = 1 ] || fail "--show without BBS.EXE: exit status $status"
+  # A wildcard names no one board, as a missing directory does; the ? of the long-path prefix is none.
+  local pattern
+  for pattern in 'd:\m*' 'd:\my?board' '\\?\d:\m*'; do
+    as_wine_user timeout 60 wine "$kestrel_exe" --show "$pattern" >"$out" 2>&1 </dev/null
+    status=$?
+    [ $status = 1 ] || fail "--show '$pattern': exit status $status" "$(cat "$out")"
+    tr -d '\r' <"$out" | grep -qxF "kestrel: no BBS.EXE in $pattern" || fail "--show '$pattern' printed:" "$(cat "$out")"
+  done
+  as_wine_user timeout 60 wine "$kestrel_exe" --show '\\?\d:\my board' >"$out" </dev/null
+  status=$?
+  [ $status = 0 ] || fail "--show through the long-path prefix: exit status $status"
   as_wine_user timeout 60 wine "$kestrel_exe" --frobnicate >"$out" 2>&1 </dev/null
   status=$?
   [ $status = 2 ] || fail "an unknown option: exit status $status"
@@ -293,6 +305,44 @@ case_paste() {
   expect_exit pasted 0
   expect_row pasted 4 'Program exited without change...'
   expect_unchanged pasted
+}
+
+# A board under D:\Łukasz\Bøard€, names that code page 437 cannot spell, typed into the directory prompt as
+# key records by the paste driver: a paste of "d:\Łukasz\B", then "ø" alone (one key, typed), then a paste of
+# "ard€". The line shows each character in one cell, Ł as L, ø as o, € as ?, Backspace takes the € whole and
+# the € goes back, and Enter finds the board at that path. Without the line of characters "Ł", "ø" and "€"
+# type nothing, and the board is never found.
+case_names_beyond_code_page_437() {
+  make_board named
+  mkdir -p "$work/boards/Łukasz"
+  mv "$work/boards/named" "$work/boards/Łukasz/Bøard€"
+  chown -R "$wine_owner" "$work/boards/Łukasz"
+  local pastes=$work/boards/pastes_named
+  mkdir -p "$pastes"
+  chown "$wine_owner" "$pastes"
+  start_windows named "$build/tests/wine/paste_driver.exe" 'd:\pastes_named' "$kestrel_exe"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE:')${BANNER:43}" || return
+  printf 'd:\\Łukasz\\B' >"$pastes/1.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\B')${BANNER:43}" || return
+  printf 'ø' >"$pastes/2.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Bo')${BANNER:43}" || return
+  printf 'ard€' >"$pastes/3.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board?')${BANNER:43}" || return
+  expect_cursor named 33,0,1
+  send named BSpace
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board')${BANNER:43}" || return
+  expect_cursor named 32,0,1
+  printf '€' >"$pastes/4.txt"
+  expect_row named 1 "$(printf '%-43s' 'Path to BBS.EXE: d:\Lukasz\Board?')${BANNER:43}" || return
+  [ "$(bell_of named)" = 0 ] || fail "a bell while the name was typed"
+  send named Enter
+  expect_row named 2 "$OLD_LINE" || return
+  expect_row named 3 'New saver line?' || return
+  send named Enter
+  expect_row named 5 "$QUESTION" || return
+  send named q
+  expect_exit named 0
+  cmp -s "$work/named.orig" "$work/boards/Łukasz/Bøard€/BBS.EXE" || fail "BBS.EXE of the board changed"
 }
 
 # Standard input the console and standard output a file (`kestrel DIR hello > file` at a prompt): the
@@ -390,5 +440,6 @@ case_window_of_its_own() {
 
 CASES=(case_typical_run case_prompts_with_editing_keys case_answers_n_then_y case_help_screen_and_break
   case_failing_write case_redirected case_key_codes case_script_commands case_paste
-  case_drawn_with_output_redirected case_show_in_code_pages case_batch_round_trip case_window_of_its_own)
+  case_drawn_with_output_redirected case_show_in_code_pages case_batch_round_trip case_window_of_its_own
+  case_names_beyond_code_page_437)
 pane_count=0

@@ -78,6 +78,13 @@ TEST(WriteSaverLine, ExtendsAShortFile) {
     EXPECT_EQ(now.substr(FIELD_START), "HELLO");
 }
 
+// The file layer's open as the target core calls it, after its look at the name, with its failure named.
+target::file::Opened open_file(const std::string& path) {
+    target::file::Opened opened = target::file::open(path, target::file::look_at(path, true), true);
+    opened.failure = target::named(opened.failure);
+    return opened;
+}
+
 struct OpenCase {
     const char* what;
     const char* asked;  // relative to the workspace
@@ -95,8 +102,7 @@ TEST(Open, ReportsWhatIsMissingAndCreatesNothing) {
         SCOPED_TRACE(c.what);
         Workspace space;
         if (c.board_dir_is_bbs_exe) fs::create_directory(space.target);
-        const target::Failure failure =
-            target::named(target::file::open(utf8(space.root) + "\\" + c.asked).failure);
+        const target::Failure failure = open_file(utf8(space.root) + "\\" + c.asked).failure;
         EXPECT_EQ(failure.error, c.error);
         EXPECT_EQ(failure.step, target::Step::open);
         target::file::close();
@@ -117,7 +123,7 @@ TEST(Open, SettlesForReadingAReadOnlyFileAndThenRefusesTheWrite) {
         GTEST_SKIP() << "this user may write a read-only file (root under wine)";
     }
     EXPECT_EQ(read_field(space.target), STORED_LINE);
-    ASSERT_FALSE(failed(target::file::open(utf8(space.target)).failure));
+    ASSERT_FALSE(failed(open_file(utf8(space.target)).failure));
     std::size_t written = 99;
     const target::Failure refused =
         target::named(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written));
@@ -134,9 +140,51 @@ TEST(Open, ReportsAFileThatAnotherProgramHoldsUnshared) {
     const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(target::named(target::file::open(utf8(space.target)).failure).error, target::Error::sharing);
+    EXPECT_EQ(open_file(utf8(space.target)).failure.error, target::Error::sharing);
     target::file::close();
     CloseHandle(held);
+}
+
+// Another program shares the file for reading only: it is read, and the write is refused as the hold.
+TEST(Open, SettlesForReadingAFileThatAnotherProgramSharesOnlyForReading) {
+    Workspace space;
+    const std::string before = board_bytes(BOARD_SIZE);
+    write_file(space.target, before);
+    const HANDLE held = CreateFileW(space.target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const target::file::Opened opened = open_file(utf8(space.target));
+    EXPECT_FALSE(failed(opened.failure));
+    EXPECT_EQ(opened.weakened_by, ERROR_SHARING_VIOLATION);
+    std::string field(FIELD_WIDTH, ' ');
+    std::size_t count = 0;
+    EXPECT_FALSE(failed(target::file::read_at(target::SAVER_LINE_OFFSET, field, count)));
+    EXPECT_EQ(field, STORED_LINE);
+    std::size_t written = 99;
+    EXPECT_EQ(target::named(target::file::write_at(target::SAVER_LINE_OFFSET, "HELLO", written)).error,
+              target::Error::access_denied);
+    EXPECT_EQ(written, 0u);
+    target::file::close();
+    CloseHandle(held);
+    EXPECT_TRUE(read_file(space.target) == before);
+}
+
+// The file's identity, for the comparison of the write's open with the read's: the same file opened twice
+// is the same, another file is not.
+TEST(Open, TellsWhichFileItOpened) {
+    Workspace space;
+    write_file(space.target, board_bytes(BOARD_SIZE));
+    const fs::path other = space.root / "OTHER.EXE";
+    write_file(other, board_bytes(BOARD_SIZE));
+    const auto id_of = [](const std::string& path) {
+        const target::file::Opened opened = open_file(path);
+        target::file::close();
+        return opened.id;
+    };
+    const auto first = id_of(utf8(space.target));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(id_of(utf8(space.target)), first);
+    EXPECT_NE(id_of(utf8(other)), first);
 }
 
 // What a write that stops short relies on: the size of the open file, and cutting it back.
@@ -145,7 +193,7 @@ TEST(Resize, CutsTheOpenFileBackToItsOldSize) {
     Workspace space;
     const std::string before = board_bytes(FIELD_START + 10);
     write_file(space.target, before);
-    ASSERT_FALSE(failed(target::file::open(utf8(space.target)).failure));
+    ASSERT_FALSE(failed(open_file(utf8(space.target)).failure));
     std::int64_t size = 0;
     EXPECT_FALSE(failed(target::file::size(size)));
     EXPECT_EQ(size, static_cast<std::int64_t>(before.size()));

@@ -88,7 +88,7 @@ std::string run(const Case& c) {
         if (vector_text(dos::get_vector(0x24)) != vector_text(handler_before))
             wrong += " handler not put back";
     } else {
-        target::Failure failure = target::named(target::file::open("BBS.EXE").failure);
+        target::Failure failure = target::named(target::file::open("BBS.EXE", {}, true).failure);
         if (c.function == 0x40) {
             if (failure.error != Error::none) wrong += " open failed";
             std::size_t written = 0;

@@ -1,0 +1,194 @@
+// The file written is the regular file that was read: BBS.EXE swapped while the question waits (another
+// file renamed onto the name, a device or a FIFO in its place) and a swap racing --set. A different file is
+// written only when its field still holds what the read found; a device is never opened, so its open cannot
+// act.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_harness.h"
+#include "workspace.h"
+
+namespace kestrel::files_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string SHOWN_HELLO = std::string(11, ' ') + "HELLO" + std::string(11, ' ');
+
+pty::Predicate shows_row(std::string row) {
+    return [row](const pty::Session& session) {
+        const std::vector<std::string> rows = pty::screen_rows(session);
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
+}
+
+// The dialogue on the board with HELLO on its command line, `swap` made while the question waits, then Y:
+// the run's exit and, when it failed, the report.
+std::string answer_after(const Workspace& space, const std::function<void()>& swap, std::string& report) {
+    auto session = pty::start({KESTREL_BINARY, space.board, "HELLO"});
+    if (!pty::wait_for_text(*session, 5, 1, "Save Changes (Y/N/Q)?")) return pty::dump_screen(*session);
+    swap();
+    if (!pty::send(*session, "y")) return "the answer could not be typed";
+    const auto ended_or_waits = [](const pty::Session& shown) {
+        return shown.exit.has_value() || shown.terminal_closed ||
+               shows_row("Hit any key to return to system")(shown);
+    };
+    if (!pty::wait_for(*session, ended_or_waits)) return pty::dump_screen(*session);
+    if (shows_row("Hit any key to return to system")(*session)) {
+        for (const std::string& row : pty::screen_rows(*session))
+            if (row.find(" in module KESTREL ") != std::string::npos) report = row;
+        std::this_thread::sleep_for(300ms);  // past the pause that drops keys typed ahead
+        pty::send(*session, "x");
+    }
+    return pty::to_string(pty::wait_exit(*session));
+}
+
+void rename_onto(const std::string& from, const std::string& to) {
+    ASSERT_EQ(rename(from.c_str(), to.c_str()), 0) << from;
+}
+
+TEST(SwappedAtTheQuestion, AnotherFileIsWrittenOnlyWhenItsFieldIsWhatWasRead) {
+    struct Case {
+        const char* what;
+        std::string_view line;  // at the field of the file swapped in
+        const char* exit;
+        const char* report;
+    };
+    const std::vector<Case> cases = {
+        {"a file with another line", NEW_LINE, "exit 255",
+         "File not found in module KESTREL  at address 2000:0100"},
+        {"a copy, the same line", STORED_LINE, "exit 0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        write_file(space.target, board_bytes(BOARD_SIZE));
+        const std::string kept = space.root + "/read";  // the file read, under a second name
+        ASSERT_EQ(link(space.target.c_str(), kept.c_str()), 0);
+        const std::string other = space.board + "/other";
+        const std::string other_bytes = board_bytes(BOARD_SIZE, c.line);
+        write_file(other, other_bytes);
+        std::string report;
+        EXPECT_EQ(answer_after(
+                      space, [&] { rename_onto(other, space.target); }, report),
+                  c.exit);
+        EXPECT_EQ(report, c.report);
+        EXPECT_EQ(read_file(kept), board_bytes(BOARD_SIZE));
+        const std::string now = read_file(space.target);
+        if (std::string_view(c.exit) == "exit 0") {
+            EXPECT_EQ(now.substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
+            EXPECT_EQ(now.substr(0, FIELD_START), other_bytes.substr(0, FIELD_START));
+        } else {
+            EXPECT_EQ(now, other_bytes);
+        }
+    }
+}
+
+TEST(SwappedAtTheQuestion, NothingButARegularFileIsOpened) {
+    struct Case {
+        const char* what;
+        Entry entry;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a device", {Kind::symlink, "swapped", "/dev/null"}},
+        {"a FIFO", {Kind::fifo, "swapped"}},
+        {"a socket", {Kind::socket, "swapped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        write_file(space.target, board_bytes(BOARD_SIZE));
+        make_entry(space.board, c.entry);
+        std::string report;
+        EXPECT_EQ(answer_after(
+                      space, [&] { rename_onto(space.board + "/swapped", space.target); }, report),
+                  "exit 255");
+        const std::string expected =
+            c.entry.kind == Kind::directory ? "Path/File access error" : "File not found";
+        EXPECT_EQ(report, expected + " in module KESTREL  at address 2000:0100");
+    }
+}
+
+constexpr std::size_t IMAGE_SIZE = 256 * 1024;  // whole sectors, past the field
+
+// A loop device over a disk image, as the board's account would swap one in; removed at the end.
+struct LoopDevice {
+    explicit LoopDevice(const std::string& image) {
+        write_file(image, std::string(IMAGE_SIZE, '\0'));
+        const std::string command = "losetup -f --show " + image + " 2>/dev/null";
+        FILE* output = popen(command.c_str(), "r");
+        char line[256] = {};
+        if (output != nullptr && fgets(line, sizeof line, output) != nullptr) device = line;
+        const int status = output != nullptr ? pclose(output) : -1;
+        if (!device.empty() && device.back() == '\n') device.pop_back();
+        if (status != 0) {
+            refusal = "losetup could not attach a loop device";
+            device.clear();
+        }
+    }
+    ~LoopDevice() {
+        if (!device.empty()) std::system(("losetup -d " + device).c_str());
+    }
+    std::string device;
+    std::string refusal;
+};
+
+// The name swapped between a board and a link to a loop device while --set runs, again and again: the
+// device's image never gets the line.
+TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
+    if (!privileged()) GTEST_SKIP() << "a loop device needs root";
+    Workspace space;
+    const std::string image = space.root + "/disk.img";
+    LoopDevice loop(image);
+    if (loop.device.empty()) GTEST_SKIP() << loop.refusal;
+    const std::string link = space.board + "/link";
+    ASSERT_EQ(symlink(loop.device.c_str(), link.c_str()), 0);
+    write_file(space.target, board_bytes(BOARD_SIZE));
+    // The two names trade places, atomically and as fast as the system can.
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done)
+            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
+    });
+    const auto set_status = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            redirect_output("/dev/null");
+            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int refused = 0;
+    for (int run = 0; run < 200; ++run)
+        refused += set_status() != 0;
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(read_file(image) == std::string(IMAGE_SIZE, '\0')) << "the device's image was written";
+    EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
+    // The board itself, back at its name with the swap over, is written as ever.
+    struct stat status {};
+    if (lstat(space.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
+    EXPECT_EQ(set_status(), 0);
+    EXPECT_EQ(read_file(space.target).substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
+}
+
+}  // namespace
+}  // namespace kestrel::files_test
