@@ -234,7 +234,8 @@ TEST(SwapRacingSet, NothingButTheBoardIsOpened) {
 }
 
 // Where /proc is not mounted (a bare chroot), the open for access takes the name again and compares what it
-// took with what was looked at: the board is read and written as ever.
+// took with what was looked at: the board is read and written as ever. Only the program's own descriptor
+// folder is hidden (the program keeps its process id across the exec), as the sanitizers read the rest.
 TEST(WithoutProc, TheBoardIsReadAndWritten) {
     if (!privileged()) GTEST_SKIP() << "hiding /proc in a mount namespace of its own needs root";
     Workspace space;
@@ -243,7 +244,7 @@ TEST(WithoutProc, TheBoardIsReadAndWritten) {
     const pid_t child = fork();
     if (child == 0) {
         if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            mount("none", "/proc/self/fd", "tmpfs", 0, nullptr) != 0)
             _exit(125);
         redirect_output(report);
         if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
@@ -253,7 +254,8 @@ TEST(WithoutProc, TheBoardIsReadAndWritten) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "the system refused a mount namespace with /proc hidden";
+    if (WEXITSTATUS(status) == 125)
+        GTEST_SKIP() << "the system refused a mount namespace with /proc/self/fd hidden";
     EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(report);
     const std::string now = read_file(space.target);
     EXPECT_EQ(now.substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
