@@ -26,9 +26,8 @@ screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 terminal_edge::Streams streams;  // what the standard streams are, once started
 bool cursor_visible = false;
-keys::Key waiting_key;   // a key that await_key saw and left for poll_key
-shadow::Shadow handed;   // what the terminal was last handed
-line_editor::Edit edit;  // the typed line of the last read_line, which resume_line goes on with
+keys::Key waiting_key;  // a key that await_key saw and left for poll_key
+shadow::Shadow handed;  // what the terminal was last handed
 // The cursor's shape: the mode of the line being edited, an underline elsewhere.
 presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 
@@ -110,14 +109,6 @@ bool edit_line(Edit& line) {
     }
 }
 
-TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
-    screen::write_text(the_screen, prompt);
-    edit = line_editor::begin(the_screen);
-    edit.hands_back_tab = hands_back_tab;
-    const bool tab = edit_line(edit);
-    return {edit.line, tab};
-}
-
 // The characters line as edited; once it is done, its cells are the ones the transcript writes as these
 // characters.
 TypedCharacters characters_edited() {
@@ -162,17 +153,10 @@ void tab_to(int column) {
 }
 
 std::string read_line(std::string_view prompt) {
-    return begin_line(prompt, false).line;
-}
-
-TypedLine read_line_handing_back_tab(std::string_view prompt) {
-    return begin_line(prompt, true);
-}
-
-TypedLine resume_line(std::string_view line) {
-    if (!line_editor::replace_line(edit, the_screen, line)) ++the_screen.bells;
-    const bool tab = edit_line(edit);
-    return {edit.line, tab};
+    screen::write_text(the_screen, prompt);
+    line_editor::Edit edit = line_editor::begin(the_screen);
+    edit_line(edit);
+    return edit.line;
 }
 
 TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab) {
