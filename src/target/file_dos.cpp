@@ -220,34 +220,4 @@ Failure close() {
     return {};
 }
 
-// DOS has no superuser, no links and no accounts.
-bool as_superuser() {
-    return false;
-}
-
-std::optional<std::string> link_target(const std::string&) {
-    return std::nullopt;
-}
-
-std::string account_name(std::uint32_t) {
-    return {};
-}
-
-std::string group_name(std::uint32_t) {
-    return {};
-}
-
-// At the DOS prompt Tab and "~" keep their plain meaning: the directory prompt completes nothing.
-bool lists_directories() {
-    return false;
-}
-
-std::vector<std::string> directory_names(const std::string&) {
-    return {};
-}
-
-std::optional<std::string> home_directory(const std::string&) {
-    return std::nullopt;
-}
-
 }  // namespace kestrel::target::file

@@ -45,6 +45,19 @@ Failure failure(int error, Step step) {
     return {.error = Error::other, .step = step, .code = error};
 }
 
+// Whether `descriptor` is the regular file that `looked` saw, with its `status`; else `opened` fails as a
+// file not found: the file looked at is gone from that name.
+bool same_regular_file(int descriptor, const Look& looked, struct stat& status, Opened& opened) {
+    if (fstat(descriptor, &status) != 0) {
+        opened.failure = failure(errno, Step::open);
+        return false;
+    }
+    opened.id = id_of(status);
+    if (S_ISREG(status.st_mode) && opened.id == looked.id) return true;
+    opened.failure = {.error = Error::not_found, .step = Step::open};
+    return false;
+}
+
 }  // namespace
 
 Kind kind_of(const std::string& name) {
@@ -118,21 +131,29 @@ Look look_at(const std::string& name, bool follow_links) {
 
 Opened open(const std::string& path, const Look& looked, bool follow_links) {
     Opened opened;
+    // The name is taken once, by a descriptor that opens nothing (O_PATH), and the open for access goes
+    // through that descriptor: what is swapped in at the name afterwards, a device or a FIFO, is never
+    // opened. Without /proc the name is opened again, and what that took is compared in turn.
+    const int held = ::open(path.c_str(), O_PATH | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
+    if (held < 0) {
+        opened.failure = failure(errno, Step::open);
+        return opened;
+    }
+    struct stat status {};
+    if (!same_regular_file(held, looked, status, opened)) {
+        ::close(held);
+        return opened;
+    }
     int weakened_by = 0;
-    const int error = open_strongest(path, follow_links ? 0 : O_NOFOLLOW, weakened_by);
+    int error = open_strongest("/proc/self/fd/" + std::to_string(held), 0, weakened_by);
+    const bool by_name = error == ENOENT;
+    if (by_name) error = open_strongest(path, follow_links ? 0 : O_NOFOLLOW, weakened_by);
+    ::close(held);
     if (error != 0) {
         opened.failure = failure(error, Step::open);
         return opened;
     }
-    struct stat status {};
-    if (fstat(open_fd, &status) != 0) {
-        opened.failure = failure(errno, Step::open);
-        close();
-        return opened;
-    }
-    opened.id = id_of(status);
-    if (!S_ISREG(status.st_mode) || opened.id != looked.id) {
-        opened.failure = {.error = Error::not_found, .step = Step::open};
+    if (by_name && !same_regular_file(open_fd, looked, status, opened)) {
         close();
         return opened;
     }

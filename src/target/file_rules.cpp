@@ -47,7 +47,8 @@ Changer who_may_change(std::uint32_t owner, bool group_writes, bool others_write
 Distrust distrust(Changer changer, const Sighted& sighted) {
     if (changer == Changer::superuser_only) return Distrust::none;
     if (sighted.link) return Distrust::link;
-    const bool other_names = sighted.regular && sighted.names > 1 && !sighted.owned_by_directory_owner;
+    const bool others_file = !sighted.owned_by_directory_owner || sighted.owned_by_superuser;
+    const bool other_names = sighted.regular && sighted.names > 1 && others_file;
     return other_names ? Distrust::other_names : Distrust::none;
 }
 

@@ -38,13 +38,15 @@ Changer who_may_change(std::uint32_t owner, bool group_writes, bool others_write
 
 // What a superuser's run holds against a name in a directory that `changer` may change: a symbolic link
 // there may lead anywhere (a file only the superuser may write), and so may a second name of a file that
-// is not the directory owner's own (a hard link to it).
+// is not the directory owner's own (a hard link to it), or that is the superuser's own in the superuser's
+// directory that a group or anyone may write.
 enum class Distrust { none, link, other_names };
 struct Sighted {
     bool link = false;
     bool regular = false;
     std::uint64_t names = 1;
     bool owned_by_directory_owner = false;
+    bool owned_by_superuser = false;
 };
 Distrust distrust(Changer changer, const Sighted& sighted);
 

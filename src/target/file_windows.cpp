@@ -191,37 +191,3 @@ Failure close() {
 }
 
 }  // namespace kestrel::target::file
-
-namespace kestrel::target::file {
-
-// The superuser's rule on a board's links is POSIX's: Windows names no superuser here.
-bool as_superuser() {
-    return false;
-}
-
-std::optional<std::string> link_target(const std::string&) {
-    return std::nullopt;
-}
-
-std::string account_name(std::uint32_t) {
-    return {};
-}
-
-std::string group_name(std::uint32_t) {
-    return {};
-}
-
-// Names are completed and "~" expanded only where the prompt is a Unix one.
-bool lists_directories() {
-    return false;
-}
-
-std::vector<std::string> directory_names(const std::string&) {
-    return {};
-}
-
-std::optional<std::string> home_directory(const std::string&) {
-    return std::nullopt;
-}
-
-}  // namespace kestrel::target::file

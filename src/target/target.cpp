@@ -124,7 +124,7 @@ Sighting sight(const std::string& path, Operation operation) {
         const file::Look& look = sighting.look;
         const Changer changer = who_may_change(place.owner, place.group_writes, place.others_write);
         const Sighted sighted{look.link, look.kind == file::Kind::regular, look.names,
-                              look.owner == place.owner};
+                              look.owner == place.owner, look.owner == 0};
         if (const Distrust held = distrust(changer, sighted); held != Distrust::none)
             refuse(distrust_line(held, sighting.path, changer_words(changer, place),
                                  file::account_name(look.owner)),

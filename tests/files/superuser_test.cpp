@@ -183,6 +183,46 @@ TEST_F(SuperuserRule, ASecondNameOfAnotherAccountsFileIsRefused) {
     EXPECT_EQ(read_file(board_copy), before);
 }
 
+// Root's own directory that its group or anyone may write: a member could put a second name of any file of
+// root's there, so the directory's owner being root makes no file of root's its own.
+TEST_F(SuperuserRule, ASecondNameOfRootsFileIsRefusedWhereTheGroupOrAnyoneMayWrite) {
+    struct Case {
+        mode_t mode;
+        std::string changer;
+    };
+    const gid_t group = getgid() == 0 ? 65534 : getgid();
+    const std::vector<Case> cases = {
+        {0775, "the group " + name_of_group(group)},
+        {0777, "any account"},
+        {01777, "any account"},
+    };
+    const std::string roots_board = space.root + "/roots-board";
+    write_file(roots_board, board_bytes(BOARD_SIZE));
+    chmod(roots_board.c_str(), 0600);
+    ASSERT_EQ(link(roots_board.c_str(), space.target.c_str()), 0);
+    const std::string before = read_file(roots_board);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changer);
+        ASSERT_EQ(chown(space.board.c_str(), 0, group), 0);
+        ASSERT_EQ(chmod(space.board.c_str(), c.mode), 0);
+        const std::string refusal = "kestrel: " + space.target +
+                                    " is a hard link to a file of root in a directory that " + c.changer +
+                                    " can change: as root KESTREL does not open it\n";
+        for (const char* mode : {"--show", "--set"}) {
+            const Ran run = std::string(mode) == "--show" ? run_program(space, {mode, space.board})
+                                                          : run_program(space, {mode, space.board, "HELLO"});
+            EXPECT_EQ(run.status, 255) << mode;
+            EXPECT_EQ(run.errors, refusal) << mode;
+        }
+        const Ran dialogue = run_program(space, {space.board, "HELLO"}, "y");
+        EXPECT_EQ(dialogue.status, 255);
+        EXPECT_TRUE(dialogue.output.ends_with(
+            "\r\nPath/File access error in module KESTREL  at address 1000:0100\r\n"))
+            << dialogue.output;
+    }
+    EXPECT_EQ(read_file(roots_board), before);
+}
+
 TEST_F(SuperuserRule, TheUsualSetupsStillWork) {
     struct Case {
         const char* what;

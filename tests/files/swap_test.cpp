@@ -4,6 +4,9 @@
 // act.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +191,75 @@ TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
         renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
     EXPECT_EQ(set_status(), 0);
     EXPECT_EQ(read_file(space.target).substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
+}
+
+// The name swapped between a board and a FIFO while --set runs, again and again: the FIFO is never opened
+// for access (its open would wake a program waiting at its other end, as a device's open can act), however
+// close to the open the swap comes.
+TEST(SwapRacingSet, NothingButTheBoardIsOpened) {
+    Workspace space;
+    const std::string fifo = space.board + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    write_file(space.target, board_bytes(BOARD_SIZE));
+    // Every open of the FIFO for access is told; a look at it through O_PATH opens nothing and is not.
+    const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(inotify_add_watch(opens, fifo.c_str(), IN_OPEN), 0);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done)
+            renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
+    });
+    int refused = 0;
+    for (int run = 0; run < 300; ++run) {
+        const pid_t child = fork();
+        if (child == 0) {
+            redirect_output("/dev/null");
+            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        refused += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    done = true;
+    swapper.join();
+    inotify_event events[64];
+    const ssize_t told = read(opens, events, sizeof events);
+    close(opens);
+    EXPECT_LE(told, 0) << "the FIFO was opened for access";
+    EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
+}
+
+// Where /proc is not mounted (a bare chroot), the open for access takes the name again and compares what it
+// took with what was looked at: the board is read and written as ever. Only the program's own descriptor
+// folder is hidden (the program keeps its process id across the exec), as the sanitizers read the rest.
+TEST(WithoutProc, TheBoardIsReadAndWritten) {
+    if (!privileged()) GTEST_SKIP() << "hiding /proc in a mount namespace of its own needs root";
+    Workspace space;
+    write_file(space.target, board_bytes(BOARD_SIZE));
+    const std::string report = space.root + "/report";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc/self/fd", "tmpfs", 0, nullptr) != 0)
+            _exit(125);
+        redirect_output(report);
+        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+        execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 125)
+        GTEST_SKIP() << "the system refused a mount namespace with /proc/self/fd hidden";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(report);
+    const std::string now = read_file(space.target);
+    EXPECT_EQ(now.substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
+    EXPECT_EQ(now.substr(0, FIELD_START), board_bytes(BOARD_SIZE).substr(0, FIELD_START));
 }
 
 }  // namespace

@@ -64,39 +64,52 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
     return trace;
 }
 
-// The calls made on the descriptor that each open of `path` gave, up to its close, and the report's write
-// to standard output after the first open, in their order; the bytes strace shows for data become "...",
-// its padding goes.
+// The calls made on the descriptors that each open of `path` gave, up to their close, and the report's write
+// to standard output after the first open, in their order: the name is taken by a descriptor that opens
+// nothing (HELD), and the open for access (FD) goes through it. The bytes strace shows for data become
+// "...", its padding goes; `name_flags` and `open_flags` are the first open's of each.
 std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, const std::string& path,
-                                         std::string& open_flags) {
-    const std::regex opened("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
+                                         std::string& name_flags, std::string& open_flags) {
+    const std::regex named("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
+    const std::regex through("^openat\\(AT_FDCWD, \"/proc/self/fd/(\\d+)\", ([A-Z_|]+)\\) = (\\d+)$");
     const std::regex data("\"(\\\\.|[^\"\\\\])*\"(\\.\\.\\.)?");
     const std::regex padding("\\) +=");
-    // The look at the open file's mode, whichever call the C library makes of it, with the mode kept.
-    const std::regex mode_look("^(fstat|newfstatat)\\(FD, .*st_mode=S_IF[A-Z]+\\|(0[0-7]+).*\\) = (.*)$");
+    // The look at the file's mode, whichever call the C library makes of it, with the mode kept.
+    const std::regex mode_look(
+        "^(fstat|newfstatat)\\((HELD|FD), .*st_mode=S_IF[A-Z]+\\|(0[0-7]+).*\\) = (.*)$");
     std::vector<std::string> calls;
+    std::string held;
     std::string fd;
     bool opened_once = false;
-    bool closed = false;
     for (const std::string& line : lines) {
         std::smatch match;
-        if (std::regex_match(line, match, opened)) {
-            if (!opened_once) open_flags = match[1];
+        if (std::regex_match(line, match, named)) {
+            if (!opened_once) name_flags = match[1];
             opened_once = true;
-            fd = match[2];
-            closed = false;
+            held = match[2];
+            continue;
+        }
+        if (!held.empty() && std::regex_match(line, match, through) && match[1] == held) {
+            if (open_flags.empty()) open_flags = match[2];
+            fd = match[3];
             continue;
         }
         if (!opened_once) continue;
-        const bool on_target = !closed && (line.find("(" + fd + ",") != std::string::npos ||
-                                           line.find("(" + fd + ")") != std::string::npos);
+        const auto on = [&line](const std::string& descriptor) {
+            return !descriptor.empty() && (line.find("(" + descriptor + ",") != std::string::npos ||
+                                           line.find("(" + descriptor + ")") != std::string::npos);
+        };
+        const bool on_held = on(held);
+        const bool on_target = on(fd);
         const bool report = line.rfind("write(1, \"\\r\\n", 0) == 0;
-        if (!on_target && !report) continue;
+        if (!on_held && !on_target && !report) continue;
         std::string call = std::regex_replace(std::regex_replace(line, data, "..."), padding, ") =");
+        if (on_held) call = std::regex_replace(call, std::regex("\\(" + held + "([,)])"), "(HELD$1");
         if (on_target) call = std::regex_replace(call, std::regex("\\(" + fd + "([,)])"), "(FD$1");
-        call = std::regex_replace(call, mode_look, "fstat(FD) = $3, mode $2");
+        call = std::regex_replace(call, mode_look, "fstat($2) = $4, mode $3");
         calls.push_back(call);
-        closed = closed || line.rfind("close(" + fd + ")", 0) == 0;
+        if (line.rfind("close(" + held + ")", 0) == 0) held.clear();
+        if (line.rfind("close(" + fd + ")", 0) == 0) fd.clear();
     }
     return calls;
 }
@@ -130,46 +143,48 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"read"},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 27",
+          "close(FD) = 0"}},
         {"read of bbs.exe",
          {Kind::regular, "bbs.exe"},
          {"read"},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 27",
+          "close(FD) = 0"}},
         {"write",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0",
-          "close(FD) = 0"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pwrite64(FD, ..., 27, 112693) = 27",
+          "fdatasync(FD) = 0", "close(FD) = 0"}},
         {"write of five bytes",
          {Kind::regular, "BBS.EXE"},
          {"write", "HELLO"},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 5, 112693) = 5", "fdatasync(FD) = 0",
-          "close(FD) = 0"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pwrite64(FD, ..., 5, 112693) = 5",
+          "fdatasync(FD) = 0", "close(FD) = 0"}},
         {"write of an empty line",
          {Kind::regular, "BBS.EXE"},
          {"write", ""},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "close(FD) = 0"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "close(FD) = 0"}},
         {"short write: closed, then reported",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
          FIELD_START + 7,
          255,
-         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 7", "close(FD) = 0",
-          "write(1, ..., 53) = 53"}},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pwrite64(FD, ..., 27, 112693) = 7",
+          "close(FD) = 0", "write(1, ..., 53) = 53"}},
         {"failed flush: reported, then closed",
          {Kind::regular, "BBS.EXE"},
          {"write", line},
          0,
          255,
-         {"fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27",
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pwrite64(FD, ..., 27, 112693) = 27",
           "fdatasync(FD) = -1 EIO (Input/output error) (INJECTED)", "write(1, ..., 60) = 60",
           "close(FD) = 0"},
          BOARD_SIZE,
@@ -181,17 +196,17 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"read"},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703",
-          "close(FD) = 0"},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 10",
+          "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0"},
          FIELD_START + 10},
         {"read and write, as a full run",
          {Kind::regular, "BBS.EXE"},
          {"update", line},
          0,
          0,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
-          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0",
-          "close(FD) = 0"},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 27",
+          "close(FD) = 0", "fstat(HELD) = 0, mode 0644", "close(HELD) = 0",
+          "pwrite64(FD, ..., 27, 112693) = 27", "fdatasync(FD) = 0", "close(FD) = 0"},
          BOARD_SIZE,
          2},
         {"short write after the read: the field put back, closed, reported",
@@ -199,9 +214,10 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          FIELD_START + 7,
          255,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
-          "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 7", "pwrite64(FD, ..., 7, 112693) = 7",
-          "close(FD) = 0", "write(1, ..., 53) = 53"},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 27",
+          "close(FD) = 0", "fstat(HELD) = 0, mode 0644", "close(HELD) = 0",
+          "pwrite64(FD, ..., 27, 112693) = 7", "pwrite64(FD, ..., 7, 112693) = 7", "close(FD) = 0",
+          "write(1, ..., 53) = 53"},
          BOARD_SIZE,
          2},
         {"short write that made the file longer: put back and cut back",
@@ -209,10 +225,10 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          FIELD_START + 20,
          255,
-         {"fstat(FD) = 0, mode 0644", "pread64(FD, ..., 27, 112693) = 10", "lseek(FD, 0, SEEK_END) = 112703",
-          "close(FD) = 0", "fstat(FD) = 0, mode 0644", "pwrite64(FD, ..., 27, 112693) = 20",
-          "pwrite64(FD, ..., 10, 112693) = 10", "ftruncate(FD, 112703) = 0", "close(FD) = 0",
-          "write(1, ..., 53) = 53"},
+         {"fstat(HELD) = 0, mode 0644", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 10",
+          "lseek(FD, 0, SEEK_END) = 112703", "close(FD) = 0", "fstat(HELD) = 0, mode 0644", "close(HELD) = 0",
+          "pwrite64(FD, ..., 27, 112693) = 20", "pwrite64(FD, ..., 10, 112693) = 10",
+          "ftruncate(FD, 112703) = 0", "close(FD) = 0", "write(1, ..., 53) = 53"},
          FIELD_START + 10,
          2},
         // Opened for writing all the same when the superuser runs it; the mode refuses the write.
@@ -221,8 +237,9 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
          {"update", line},
          0,
          255,
-         {"fstat(FD) = 0, mode 0444", "pread64(FD, ..., 27, 112693) = 27", "close(FD) = 0",
-          "fstat(FD) = 0, mode 0444", "write(1, ..., 66) = 66", "close(FD) = 0"},
+         {"fstat(HELD) = 0, mode 0444", "close(HELD) = 0", "pread64(FD, ..., 27, 112693) = 27",
+          "close(FD) = 0", "fstat(HELD) = 0, mode 0444", "close(HELD) = 0", "write(1, ..., 66) = 66",
+          "close(FD) = 0"},
          BOARD_SIZE,
          2,
          0444},
@@ -241,12 +258,14 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
         const Trace trace = traced(arguments, space.root + "/trace.txt", c.size_limit, c.flush_fails);
         if (!trace.refusal.empty()) GTEST_SKIP() << trace.refusal;
         EXPECT_EQ(trace.status, c.status);
+        std::string name_flags;
         std::string flags;
-        EXPECT_EQ(calls_on_target(trace.lines, file, flags), c.calls);
+        EXPECT_EQ(calls_on_target(trace.lines, file, name_flags, flags), c.calls);
         // The superuser follows no link that it has not looked at itself.
-        std::set<std::string> expected_flags = {"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"};
-        if (privileged()) expected_flags.insert("O_NOFOLLOW");
-        EXPECT_EQ(flag_set(flags), expected_flags);
+        std::set<std::string> expected_name_flags = {"O_CLOEXEC", "O_PATH", "O_RDONLY"};
+        if (privileged()) expected_name_flags.insert("O_NOFOLLOW");
+        EXPECT_EQ(flag_set(name_flags), expected_name_flags);
+        EXPECT_EQ(flag_set(flags), (std::set<std::string>{"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"}));
         std::size_t naming = 0;
         for (const std::string& line : trace.lines)
             naming += line.find("\"" + file + "\"") != std::string::npos;

@@ -49,7 +49,7 @@ fi
 needed=$(readelf --version-info --wide "$work/root/usr/bin/kestrel" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' |
     sort -uV | tail -1)
 [ -n "$needed" ] || fail "the program names no GLIBC_ version"
-libc6_version=$(grep -oE '(^|, )libc6 \(>= [0-9.]+\)' <<<"$depends" | grep -oE '[0-9][0-9.]*' || true)
+libc6_version=$(sed -nE 's/(^|.*, )libc6 \(>= ([0-9.]+)\).*/\2/p' <<<"$depends")
 [ -n "$libc6_version" ] || fail "Depends names no version of libc6: $depends"
 dpkg --compare-versions "$libc6_version" ge "$needed" ||
     fail "Depends asks for libc6 $libc6_version, the program needs $needed"

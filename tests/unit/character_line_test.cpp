@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "console/encoding.h"
 #include "console/system_characters.h"
+#include "converts_multibyte.h"
 
 namespace kestrel::character_line {
 namespace {
@@ -186,6 +187,7 @@ TEST(SystemCharacters, NamesAsCharactersAndBackWhole) {
 
 #ifndef _WIN32
 TEST(SystemCharacters, MultibyteThroughTheConverter) {
+    if (!converts_multibyte()) GTEST_SKIP() << "the C library here has no GB18030 converter";
     Conversion gb18030;
     gb18030.kind = Kind::multibyte;
     gb18030.codeset = "GB18030";

@@ -100,6 +100,20 @@ TEST(Distrust, IsALinkOrAnotherAccountsFileWithSeveralNamesWhereAnotherAccountMa
         {"root's file with two names", Changer::owner, {false, true, 2, false}, Distrust::other_names},
         {"the board account's file with two names", Changer::owner, {false, true, 2, true}, Distrust::none},
         {"a directory, which always has two names", Changer::owner, {false, false, 2, false}, Distrust::none},
+        // Root's directory that a group or anyone may write: root's own file is what a second name would
+        // reach.
+        {"root's file with two names where the group may write",
+         Changer::group,
+         {false, true, 2, true, true},
+         Distrust::other_names},
+        {"root's file with two names where anyone may write",
+         Changer::anyone,
+         {false, true, 2, true, true},
+         Distrust::other_names},
+        {"root's file with one name where the group may write",
+         Changer::group,
+         {false, true, 1, true, true},
+         Distrust::none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(distrust(c.changer, c.sighted), c.distrust) << c.what;
