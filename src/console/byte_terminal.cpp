@@ -35,8 +35,10 @@ byte_keys::Input keyboard;
 bool asks_style = false;
 int questions = 0;
 // How long the end of a run waits at most for the answers still to come, which would otherwise land at the
-// shell's prompt: a run that ends sooner than its terminal answers (keys typed ahead over a slow link).
-constexpr int ANSWER_WAIT_MS = 1000;
+// shell's prompt: a run that ends sooner than its terminal answers (keys typed ahead over a slow link, whose
+// round trip may take more than a second). A terminal that answers at all answers the status question, so the
+// whole wait is spent only by one that answers nothing.
+constexpr int ANSWER_WAIT_MS = 3000;
 // Under a multibyte locale other than UTF-8, typed characters go to the key decoder as UTF-8; these are the
 // bytes of one that a read cut off.
 bool typed_multibyte = false;

@@ -462,5 +462,21 @@ TEST(ConsolePaths, TheTerminalsAnswersAreReadBeforeTheEnd) {
         "q\\]");
 }
 
+// Over a slow link the answers may come well after the key that ends the run (keys typed ahead, a round trip
+// of more than a second): they are still read, not left for the shell's prompt.
+TEST(ConsolePaths, AnswersOverASlowLinkAreReadBeforeTheEnd) {
+    if (BUILT_FORM != Form::bytes) GTEST_SKIP() << "only a terminal that speaks in bytes is asked";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TERM", "xterm", 1);
+            fake_terminal_edge::use(
+                {on_terminal(), {bytes("y"), bytes("\x1bP1$r6 q\x1b\\\x1b[0n")}, false, {0, 2000}});
+            run(Scenario::question);
+        },
+        ::testing::ExitedWithCode(ANSWERED_STATUS),
+        "given back\\[1\\] waits\\[[0-9]+\\] shape back\\[\\^\\[6 q\\]");
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -21,6 +21,7 @@ namespace {
 
 terminal_edge::Streams streams;
 std::deque<terminal_edge::Input> inputs;
+std::deque<int> quiet_ms;  // still to pass before each input in turn
 std::string screen;
 std::string output;
 std::string error;
@@ -54,6 +55,7 @@ void use(Script script) {
     streams = script.streams;
     alone = script.alone;
     inputs.assign(script.inputs.begin(), script.inputs.end());
+    quiet_ms.assign(script.quiet_ms.begin(), script.quiet_ms.end());
     std::atexit(write_summary);
 }
 
@@ -101,6 +103,15 @@ Input wait(int wait_ms) {
     Input input;
     input.ended = inputs.empty();
     if (input.ended) return input;
+    if (!quiet_ms.empty()) {
+        // The input comes once its quiet has passed, not before.
+        const int quiet = quiet_ms.front();
+        if (wait_ms >= 0 && wait_ms < quiet) {
+            quiet_ms.front() -= wait_ms;
+            return input;
+        }
+        quiet_ms.pop_front();
+    }
     input = std::move(inputs.front());
     inputs.pop_front();
     return input;

@@ -11,11 +11,13 @@
 namespace kestrel::fake_terminal_edge {
 
 // What the edge hands the console: the streams at the start, then one input for each wait in turn; after the
-// last, the input ends.
+// last, the input ends. An input given a quiet before it comes only when the waits have lasted that long; a
+// shorter wait brings nothing.
 struct Script {
     terminal_edge::Streams streams;
     std::vector<terminal_edge::Input> inputs;
-    bool alone = false;  // the Windows console: no other process on it
+    bool alone = false;              // the Windows console: no other process on it
+    std::vector<int> quiet_ms = {};  // before each input in turn, none where left out
 };
 
 void use(Script script);

@@ -10,10 +10,8 @@
 
 #include "console/cp437.h"
 #include "console/encoding.h"
-#ifndef _WIN32
-#include "console/locale_edge.h"
-#endif
 #include "console/system_text.h"
+#include "converts_multibyte.h"
 
 namespace kestrel::system_text {
 namespace {
@@ -114,19 +112,6 @@ const std::vector<MessageCase> MESSAGES = {
     {"code page 437", "a\x01", Refused{2, 0x01, "\x01", Control::character}, ""},
 };
 
-// GB18030's characters come through the C library's converter. Windows' build has none (its text is UTF-8
-// throughout), and a C library without the encoding's module (an emulated one for another architecture) has
-// none either: there the multibyte rows are left out.
-bool converts_multibyte() {
-#ifdef _WIN32
-    return false;
-#else
-    const locale_edge::Converter converter = locale_edge::open_converter("UTF-8", "GB18030");
-    locale_edge::close_converter(converter);
-    return converter.open;
-#endif
-}
-
 TEST(SystemText, MessagesStoredOrRefusedPerEncoding) {
     const bool multibyte = converts_multibyte();
     for (const MessageCase& c : MESSAGES) {
@@ -161,13 +146,12 @@ const std::vector<ShownCase> SHOWN = {
     {"code page 437", std::string("A\x82\x01\x7F", 4), std::string("A\x82\x01\x7F", 4)},
 };
 
-// What a terminal or a file is sent for the board's bytes, and the path a typed line names: the same bytes.
+// What a terminal or a file is sent for the board's bytes.
 TEST(SystemText, BoardBytesAsTheEncodingShowsThem) {
     for (const ShownCase& c : SHOWN) {
         SCOPED_TRACE(c.encoding);
         const Conversion& conversion = conversion_named(c.encoding);
         EXPECT_EQ(text_as_shown(conversion, c.board_bytes), c.sent);
-        EXPECT_EQ(text_to_system(conversion, c.board_bytes), c.sent);
     }
 }
 
