@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "console/character_line.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "console/line_wait.h"
 #include "console/presentation.h"
 #include "console/screen.h"
 #include "console/screen_size.h"
@@ -26,9 +26,8 @@ screen::Screen the_screen = screen::make_screen(25, 80);
 bool started = false;
 terminal_edge::Streams streams;  // what the standard streams are, once started
 bool cursor_visible = false;
-keys::Key waiting_key;   // a key that await_key saw and left for poll_key
-shadow::Shadow handed;   // what the terminal was last handed
-line_editor::Edit edit;  // the typed line of the last read_line, which resume_line goes on with
+keys::Key waiting_key;  // a key that await_key saw and left for poll_key
+shadow::Shadow handed;  // what the terminal was last handed
 // The cursor's shape: the mode of the line being edited, an underline elsewhere.
 presentation::CursorShape cursor_shape = presentation::CursorShape::underline;
 
@@ -82,51 +81,6 @@ void show_report(std::string_view text) {
     }
 }
 
-// Edits the line key by key until Enter (false), or Tab where the line hands it back (true).
-template <typename Edit>
-bool edit_line(Edit& line) {
-    for (;;) {
-        // The cursor shows at the editing point while the line waits for a key, in the shape of its mode.
-        cursor_shape =
-            line.insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
-        const keys::Key key = next_key_or_break(true, Paste::types);
-        switch (line_editing::apply_key(line, the_screen, key)) {
-            case line_editing::Outcome::editing:
-                break;
-            case line_editing::Outcome::refused:
-                ++the_screen.bells;
-                break;
-            case line_editing::Outcome::tab:
-                return true;
-            case line_editing::Outcome::finished:
-                line_editing::finish(line, the_screen);
-                cursor_shape = presentation::CursorShape::underline;
-                return false;
-            case line_editing::Outcome::broken:
-                line_editing::place_after_line(line, the_screen);
-                cursor_shape = presentation::CursorShape::underline;
-                break_program();
-        }
-    }
-}
-
-TypedLine begin_line(std::string_view prompt, bool hands_back_tab) {
-    screen::write_text(the_screen, prompt);
-    edit = line_editor::begin(the_screen);
-    edit.hands_back_tab = hands_back_tab;
-    const bool tab = edit_line(edit);
-    return {edit.line, tab};
-}
-
-// The characters line as edited; once it is done, its cells are the ones the transcript writes as these
-// characters.
-TypedCharacters characters_edited() {
-    character_line::Edit& characters = character_line::edited;
-    const bool tab = edit_line(characters);
-    if (!tab) character_line::kept = {characters.start, characters.line};
-    return {characters.line, tab};
-}
-
 }  // namespace
 
 void start() {
@@ -162,29 +116,23 @@ void tab_to(int column) {
 }
 
 std::string read_line(std::string_view prompt) {
-    return begin_line(prompt, false).line;
-}
-
-TypedLine read_line_handing_back_tab(std::string_view prompt) {
-    return begin_line(prompt, true);
-}
-
-TypedLine resume_line(std::string_view line) {
-    if (!line_editor::replace_line(edit, the_screen, line)) ++the_screen.bells;
-    const bool tab = edit_line(edit);
-    return {edit.line, tab};
-}
-
-TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab) {
     screen::write_text(the_screen, prompt);
-    character_line::edited = character_line::begin(the_screen);
-    character_line::edited.hands_back_tab = hands_back_tab;
-    return characters_edited();
+    line_editor::Edit edit = line_editor::begin(the_screen);
+    line_wait::edit(edit);
+    return edit.line;
 }
 
-TypedCharacters resume_characters(std::u32string_view line) {
-    if (!line_editing::replace_line(character_line::edited, the_screen, line)) ++the_screen.bells;
-    return characters_edited();
+screen::Screen& line_wait::screen() {
+    return the_screen;
+}
+
+keys::Key line_wait::next_key(bool insert_mode) {
+    cursor_shape = insert_mode ? presentation::CursorShape::block : presentation::CursorShape::underline;
+    return next_key_or_break(true, Paste::types);
+}
+
+void line_wait::done() {
+    cursor_shape = presentation::CursorShape::underline;
 }
 
 std::string poll_key() {

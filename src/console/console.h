@@ -22,20 +22,6 @@ std::string read_line(std::string_view prompt);
 std::string poll_key();  // no wait; empty when no key waits
 void beep();
 
-// A typed line at a prompt that hands Tab back to the caller (the directory prompt, which completes the
-// path) instead of typing spaces.
-struct TypedLine {
-    std::string line;  // code page 437, as typed so far
-    bool tab = false;  // Tab ended the wait: the line is not done, and resume_line goes on editing it
-};
-
-// As read_line, but Tab comes back with the line typed so far.
-TypedLine read_line_handing_back_tab(std::string_view prompt);
-
-// Goes on editing the line that Tab handed back, with `line` in its place and the editing point at its end.
-// A `line` longer than a typed line may be is refused with a beep, and the line typed so far stays.
-TypedLine resume_line(std::string_view line);
-
 // The directory prompt's line where the system's names are not code page 437 (POSIX, Windows): the system's
 // characters, any that a name may hold, one cell each (its glyph, or the ASCII letter it looks like, or "?").
 struct TypedCharacters {
@@ -43,10 +29,11 @@ struct TypedCharacters {
     bool tab = false;  // Tab ended the wait (where the line hands it back): resume_characters goes on
 };
 
-// As read_line or read_line_handing_back_tab, on a line of characters.
+// As read_line, on a line of characters; Tab comes back with the line typed so far where `hands_back_tab`.
 TypedCharacters read_characters(std::string_view prompt, bool hands_back_tab);
 
-// As resume_line, on the line of characters.
+// Goes on editing the line that Tab handed back, with `line` in its place and the editing point at its end.
+// A `line` longer than a typed line may be is refused with a beep, and the line typed so far stays.
 TypedCharacters resume_characters(std::u32string_view line);
 
 // Blocks until a key is there and takes it, using no processor time while it waits. At the end of the input

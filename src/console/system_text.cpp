@@ -89,14 +89,6 @@ std::string text_from_system(const encoding::Conversion& conversion, std::string
     return bytes;
 }
 
-std::string text_to_system(const encoding::Conversion& conversion, std::string_view text) {
-    if (encoding::kind_of(conversion) == encoding::Kind::cp437) return std::string(text);
-    std::string converted;
-    for (const char byte : text)
-        converted += conversion.shown[static_cast<unsigned char>(byte)];
-    return converted;
-}
-
 std::string text_as_shown(const encoding::Conversion& conversion, std::string_view text) {
     const encoding::Glyphs& glyphs = conversion.shown;
     std::string shown;

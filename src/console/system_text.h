@@ -28,8 +28,6 @@ std::optional<Unstorable> first_unstorable(const encoding::Conversion& conversio
 
 // Text of the system (the command line) as code page 437. Only for text that first_unstorable passed.
 std::string text_from_system(const encoding::Conversion& conversion, std::string_view text);
-// Typed text (code page 437) in the system's encoding, for use as a path.
-std::string text_to_system(const encoding::Conversion& conversion, std::string_view text);
 // Code page 437 text as the screen shows it, for a terminal or a file: each byte as its glyph in the system's
 // encoding or, where the encoding lacks it, as a like ASCII character (é as e, box drawing as + - |); a blank
 // for byte 0. No stored byte reaches a terminal raw. Under a conversion whose glyphs are filled: the

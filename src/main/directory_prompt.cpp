@@ -1,5 +1,5 @@
-// The directory prompt: the line of the system's characters, Tab completion of the last directory name, and
-// "~" for a home directory.
+// The directory prompt where the system's names are not code page 437 (POSIX, Windows): the line of the
+// system's characters, Tab completion of the last directory name, and "~" for a home directory.
 #include "main/directory_prompt.h"
 
 #include <algorithm>
@@ -49,9 +49,6 @@ std::size_t shared_length(const std::vector<std::u32string>& names) {
 }  // namespace
 
 std::string read_directory(std::string_view prompt) {
-    // DOS's names are code page 437 bytes, as its typed line is.
-    if (encoding::kind_of(encoding::system_conversion()) == encoding::Kind::cp437)
-        return console::read_line(prompt);
     const bool completes = target::completes_directories();
     console::TypedCharacters typed = console::read_characters(prompt, completes);
     while (typed.tab) {

@@ -13,6 +13,8 @@ namespace kestrel::main_sequence {
 // The directory as typed, in the system's encoding, with a leading "~" expanded where the prompt completes.
 std::string read_directory(std::string_view prompt);
 
+// The prompt's help, where the line holds the system's characters (not on DOS):
+
 // A leading "~" (the program's user) or "~user", up to the first "/" or the end, as that home directory;
 // anything else, and a "~" whose home is unknown, unchanged. In the system's encoding.
 std::string expand_home(const std::string& path);

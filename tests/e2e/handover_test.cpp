@@ -41,6 +41,19 @@ class Handover : public ::testing::Test {
   protected:
     void SetUp() override { board = testing::make_board(STORED); }
     void TearDown() override { testing::remove_board(board); }
+
+    // The dialogue takes `key`, so that row `row` reads `text`; a SIGTERM then ends it with the terminal
+    // given back and the board unchanged.
+    void takes_the_key_then_ends(pty::Session& session, pid_t program, const std::string& key, int row,
+                                 const std::string& text) {
+        pty::send(session, key);
+        EXPECT_TRUE(pty::wait_for_text(session, row, 1, text)) << pty::dump_screen(session);
+        kill(program, SIGTERM);
+        EXPECT_EQ(pty::wait_exit(session).signal, SIGTERM);
+        EXPECT_TRUE(cooked(session));
+        testing::expect_unchanged(board);
+    }
+
     Board board;
 };
 
@@ -163,12 +176,7 @@ TEST_P(StopAtWait, GivesTheTerminalBackAndTakesItAgainWithTheScreenWhole) {
     EXPECT_TRUE(raw(*session));
     EXPECT_EQ(session->bells, 0);
 
-    pty::send(*session, wait.key);
-    EXPECT_TRUE(pty::wait_for_text(*session, wait.after_row, 1, wait.after)) << pty::dump_screen(*session);
-    kill(program, SIGTERM);
-    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
-    EXPECT_TRUE(cooked(*session));
-    testing::expect_unchanged(board);
+    takes_the_key_then_ends(*session, program, wait.key, wait.after_row, wait.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, StopAtWait,
@@ -224,12 +232,7 @@ TEST_P(StopNotYetTaken, EndsAsTheLastSignalSays) {
     ASSERT_TRUE(pty::wait_for(*session, [&](const pty::Session& s) {
         return pty::screen_rows(s) == screen && raw(s) && pty::paste_marked(*session);
     })) << pty::dump_screen(*session);
-    pty::send(*session, "x");
-    EXPECT_TRUE(pty::wait_for_text(*session, 3, 1, NEW_PROMPT + "x")) << pty::dump_screen(*session);
-    kill(program, SIGTERM);
-    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
-    EXPECT_TRUE(cooked(*session));
-    testing::expect_unchanged(board);
+    takes_the_key_then_ends(*session, program, "x", 3, NEW_PROMPT + "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopNotYetTaken,
@@ -268,12 +271,7 @@ TEST_F(Handover, AFloodOfStopsAndContinuesEndingInAContinueLeavesTheDialogueRunn
     }
     EXPECT_EQ(left_stopped, 0) << "of 200 rounds";
     ASSERT_TRUE(pty::wait_for(*session, raw));
-    pty::send(*session, "x");
-    EXPECT_TRUE(pty::wait_for_text(*session, 3, 1, NEW_PROMPT + "x")) << pty::dump_screen(*session);
-    kill(program, SIGTERM);
-    EXPECT_EQ(pty::wait_exit(*session).signal, SIGTERM);
-    EXPECT_TRUE(cooked(*session));
-    testing::expect_unchanged(board);
+    takes_the_key_then_ends(*session, program, "x", 3, NEW_PROMPT + "x");
 }
 
 // Started with SIGTSTP ignored, the program cannot be stopped: Ctrl-Z is then a key that a line does not

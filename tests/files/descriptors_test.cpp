@@ -42,11 +42,7 @@ TEST_P(ClosedAtStart, TheReportNeverGoesIntoBBSEXE) {
     command.insert(command.end(), {space.board, "hello"});
     const pid_t child = fork();
     if (child == 0) {
-        int answer[2];
-        if (pipe(answer) != 0 || write(answer[1], "y", 1) != 1 || dup2(answer[0], STDIN_FILENO) < 0)
-            _exit(126);
-        close(answer[0]);
-        close(answer[1]);
+        type_on_input("y");
         exec_traced(command);
     }
     int status = 0;

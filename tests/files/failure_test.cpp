@@ -316,14 +316,7 @@ void FailureTest::expect_program_fails(const FailureCase& c, const std::vector<s
         {
             redirect_output(space.report);
             if (errors_too && dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            if (!typed.empty()) {
-                int answer[2];
-                if (pipe(answer) != 0 || write(answer[1], typed.data(), typed.size()) < 0 ||
-                    dup2(answer[0], STDIN_FILENO) < 0)
-                    _exit(126);
-                close(answer[0]);
-                close(answer[1]);
-            }
+            if (!typed.empty()) type_on_input(typed);
             prepare_child(c, Runner::program);
             execv(KESTREL_BINARY, argv.data());
             _exit(127);

@@ -42,12 +42,7 @@ Ran run_program(const Workspace& space, const std::vector<std::string>& argument
     const std::string errors = space.root + "/errors.txt";
     const pid_t child = fork();
     if (child == 0) {
-        int answer[2];
-        if (pipe(answer) != 0 || write(answer[1], typed.data(), typed.size()) < 0 ||
-            dup2(answer[0], STDIN_FILENO) < 0)
-            _exit(126);
-        close(answer[0]);
-        close(answer[1]);
+        type_on_input(typed);
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);

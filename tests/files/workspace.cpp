@@ -152,6 +152,16 @@ void redirect_output(const std::string& path) {
     ::close(fd);
 }
 
+void type_on_input(std::string_view typed) {
+    int answer[2];
+    if (pipe(answer) != 0 ||
+        write(answer[1], typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()) ||
+        dup2(answer[0], STDIN_FILENO) < 0)
+        _exit(126);
+    close(answer[0]);
+    close(answer[1]);
+}
+
 void exec_traced(std::vector<std::string> command) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     std::vector<char*> argv;

@@ -57,6 +57,10 @@ int as_ordinary_user(const std::function<int()>& body);
 // Sends standard output to `path` (created or truncated), for a report written in a child process.
 void redirect_output(const std::string& path);
 
+// In a child process: standard input reads `typed`, then ends. Ends the child with status 126 when the system
+// refuses the pipe.
+void type_on_input(std::string_view typed);
+
 // In a child process: replaces it with `command` run under strace (its first word), with the leak check off,
 // as it cannot run under a tracer. Ends the child with status 127 when the command cannot be started.
 [[noreturn]] void exec_traced(std::vector<std::string> command);

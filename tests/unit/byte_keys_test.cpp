@@ -16,6 +16,14 @@ struct Arrival {
     std::string bytes;
 };
 
+// The input once `arrivals` have come, each at its time.
+Input input_of(const std::vector<Arrival>& arrivals) {
+    Input input;
+    for (const Arrival& arrival : arrivals)
+        arrived(input, arrival.bytes, arrival.at);
+    return input;
+}
+
 struct StepCase {
     const char* name;
     std::vector<Arrival> arrivals;
@@ -78,9 +86,7 @@ const std::vector<StepCase> CASES = {
 TEST(ByteKeys, NextStepAtEachMoment) {
     for (const StepCase& c : CASES) {
         SCOPED_TRACE(c.name);
-        Input input;
-        for (const Arrival& arrival : c.arrivals)
-            arrived(input, arrival.bytes, arrival.at);
+        Input input = input_of(c.arrivals);
         input.ended = c.ended;
         const Step step = next_step(input, c.now, c.deadline);
         EXPECT_EQ(step.key, c.key);
@@ -186,9 +192,7 @@ const std::vector<ReportCase> REPORT_CASES = {
 TEST(ByteKeys, TheCursorStyleReportedIsNoKey) {
     for (const ReportCase& c : REPORT_CASES) {
         SCOPED_TRACE(c.name);
-        Input input;
-        for (const Arrival& arrival : c.arrivals)
-            arrived(input, arrival.bytes, arrival.at);
+        Input input = input_of(c.arrivals);
         std::vector<keys::Key> taken;
         while (const std::optional<keys::Key> key = next_step(input, c.now, std::nullopt).key)
             taken.push_back(*key);

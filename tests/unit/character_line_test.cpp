@@ -12,17 +12,15 @@
 #include "console/system_characters.h"
 #include "converts_multibyte.h"
 
+#include "line_test.h"
+
 namespace kestrel::character_line {
 namespace {
 
 using keys::Key;
-
-std::string row_text(const screen::Screen& s, int row) {
-    std::string text;
-    for (int col = 1; col <= s.cols; ++col)
-        text += static_cast<char>(screen::cell(s, row, col));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using line_test::operator+;
+using line_test::row_text;
+using line_test::scan;
 
 std::vector<Key> typed(const std::u32string& text) {
     std::vector<Key> keys;
@@ -33,15 +31,6 @@ std::vector<Key> typed(const std::u32string& text) {
         keys.push_back(ordinary ? keys::ordinary(*byte) : keys::unmapped(character));
     }
     return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<Key> scan(unsigned char code) {
-    return {keys::extended(code)};
 }
 
 TEST(CharacterLine, EachCharacterShowsInOneCell) {

@@ -5,32 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "line_test.h"
+
 namespace kestrel::line_editor {
 namespace {
 
 using keys::Key;
+using line_test::operator+;
+using line_test::row_text;
+using line_test::scan;
 
 std::vector<Key> typed(const std::string& text) {
     std::vector<Key> keys;
     for (const char byte : text)
         keys.push_back(keys::ordinary(static_cast<unsigned char>(byte)));
     return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<Key> scan(unsigned char code) {
-    return {keys::extended(code)};
-}
-
-std::string row_text(const screen::Screen& s, int row) {
-    std::string text;
-    for (int col = 1; col <= s.cols; ++col)
-        text += static_cast<char>(screen::cell(s, row, col));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 struct EditCase {

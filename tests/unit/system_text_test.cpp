@@ -146,13 +146,12 @@ const std::vector<ShownCase> SHOWN = {
     {"code page 437", std::string("A\x82\x01\x7F", 4), std::string("A\x82\x01\x7F", 4)},
 };
 
-// What a terminal or a file is sent for the board's bytes, and the path a typed line names: the same bytes.
+// What a terminal or a file is sent for the board's bytes.
 TEST(SystemText, BoardBytesAsTheEncodingShowsThem) {
     for (const ShownCase& c : SHOWN) {
         SCOPED_TRACE(c.encoding);
         const Conversion& conversion = conversion_named(c.encoding);
         EXPECT_EQ(text_as_shown(conversion, c.board_bytes), c.sent);
-        EXPECT_EQ(text_to_system(conversion, c.board_bytes), c.sent);
     }
 }
 
