@@ -77,13 +77,21 @@ struct Opened {
 // access the system grants. Never creates a file and never waits. What it opens must be the regular file that
 // `looked` saw there (the same file, where the system tells), and no symbolic link unless `follow_links`;
 // else it is closed again unread and the open fails as a file not found: the file looked at is gone from
-// that name.
+// that name. A `path` last looked at with look_in is opened in the directory kept there.
 Opened open(const std::string& path, const Look& looked, bool follow_links);
 
 // The superuser's rule on boards that another account may change: whether the program runs as the
-// superuser (an effective user id of 0; never on Windows or DOS), where a link leads (none when `name` is no
-// link), and the names of accounts and groups (the number when the system has no name for it).
+// superuser (an effective user id of 0; never on Windows or DOS); the look at `name` in its `directory`,
+// which is taken once (through links, as the sysop gave it) and kept, so that the name is judged, followed
+// and opened in the very directory that was judged, however that directory's own name is swapped meanwhile;
+// where the link at `name` last looked at so leads (none when it is no link); and the names of accounts
+// and groups (the number when the system has no name for it).
 bool as_superuser();
+struct Place {
+    Look directory;
+    Look file;  // looked at without following a link
+};
+Place look_in(const std::string& directory, const std::string& name);
 std::optional<std::string> link_target(const std::string& name);
 std::string account_name(std::uint32_t account);
 std::string group_name(std::uint32_t group);

@@ -33,6 +33,9 @@ constexpr int ACCESSES[] = {O_RDWR, O_WRONLY, O_RDONLY};  // strongest first
 
 int open_fd = -1;
 bool writable = false;  // whether the open file's mode lets it be written
+// The directory that the superuser's last look_in took, and the name looked at in it.
+int place_fd = -1;
+std::string place_path;
 
 int open_strongest(const std::string& path, int no_follow, int& weakened_by);
 
@@ -43,6 +46,18 @@ FileId id_of(const struct stat& status) {
 // The system's number, for the target core to name.
 Failure failure(int error, Step step) {
     return {.error = Error::other, .step = step, .code = error};
+}
+
+// The last component of `path`, as looked at in its kept directory.
+std::string last_component(const std::string& path) {
+    const std::size_t end = path.rfind(DIRECTORY_END);
+    return end == std::string::npos ? path : path.substr(end + 1);
+}
+
+void drop_place() {
+    if (place_fd >= 0) ::close(place_fd);
+    place_fd = -1;
+    place_path.clear();
 }
 
 // Whether `descriptor` is the regular file that `looked` saw, with its `status`; else `opened` fails as a
@@ -56,6 +71,20 @@ bool same_regular_file(int descriptor, const Look& looked, struct stat& status, 
     if (S_ISREG(status.st_mode) && opened.id == looked.id) return true;
     opened.failure = {.error = Error::not_found, .step = Step::open};
     return false;
+}
+
+// What `status` tells of a file, into `look`.
+void fill_look(const struct stat& status, Look& look) {
+    look.kind = S_ISREG(status.st_mode)   ? Kind::regular
+                : S_ISDIR(status.st_mode) ? Kind::directory
+                                          : Kind::other;
+    look.link = S_ISLNK(status.st_mode);
+    look.id = id_of(status);
+    look.names = status.st_nlink;
+    look.owner = status.st_uid;
+    look.group = status.st_gid;
+    look.group_writes = (status.st_mode & S_IWGRP) != 0;
+    look.others_write = (status.st_mode & S_IWOTH) != 0;
 }
 
 }  // namespace
@@ -116,17 +145,32 @@ Look look_at(const std::string& name, bool follow_links) {
         look.failure = failure(errno, Step::open);
         return look;
     }
-    look.kind = S_ISREG(status.st_mode)   ? Kind::regular
-                : S_ISDIR(status.st_mode) ? Kind::directory
-                                          : Kind::other;
-    look.link = S_ISLNK(status.st_mode);
-    look.id = id_of(status);
-    look.names = status.st_nlink;
-    look.owner = status.st_uid;
-    look.group = status.st_gid;
-    look.group_writes = (status.st_mode & S_IWGRP) != 0;
-    look.others_write = (status.st_mode & S_IWOTH) != 0;
+    fill_look(status, look);
     return look;
+}
+
+Place look_in(const std::string& directory, const std::string& name) {
+    Place place;
+    drop_place();
+    if (directory.find('\0') != std::string::npos || name.find('\0') != std::string::npos) {
+        place.directory.failure = place.file.failure = {.error = Error::not_found, .step = Step::open};
+        return place;
+    }
+    struct stat status {};
+    place_fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (place_fd < 0 || fstat(place_fd, &status) != 0) {
+        place.directory.failure = place.file.failure = failure(errno, Step::open);
+        drop_place();
+        return place;
+    }
+    fill_look(status, place.directory);
+    place_path = name;
+    if (fstatat(place_fd, last_component(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        place.file.failure = failure(errno, Step::open);
+        return place;
+    }
+    fill_look(status, place.file);
+    return place;
 }
 
 Opened open(const std::string& path, const Look& looked, bool follow_links) {
@@ -134,7 +178,11 @@ Opened open(const std::string& path, const Look& looked, bool follow_links) {
     // The name is taken once, by a descriptor that opens nothing (O_PATH), and the open for access goes
     // through that descriptor: what is swapped in at the name afterwards, a device or a FIFO, is never
     // opened. Without /proc the name is opened again, and what that took is compared in turn.
-    const int held = ::open(path.c_str(), O_PATH | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
+    const int no_follow = follow_links ? 0 : O_NOFOLLOW;
+    const int held = place_fd >= 0 && path == place_path
+                         ? ::openat(place_fd, last_component(path).c_str(), O_PATH | O_CLOEXEC | no_follow)
+                         : ::open(path.c_str(), O_PATH | O_CLOEXEC | no_follow);
+    drop_place();
     if (held < 0) {
         opened.failure = failure(errno, Step::open);
         return opened;
@@ -147,7 +195,7 @@ Opened open(const std::string& path, const Look& looked, bool follow_links) {
     int weakened_by = 0;
     int error = open_strongest("/proc/self/fd/" + std::to_string(held), 0, weakened_by);
     const bool by_name = error == ENOENT;
-    if (by_name) error = open_strongest(path, follow_links ? 0 : O_NOFOLLOW, weakened_by);
+    if (by_name) error = open_strongest(path, no_follow, weakened_by);
     ::close(held);
     if (error != 0) {
         opened.failure = failure(error, Step::open);
@@ -204,6 +252,7 @@ Failure flush() {
 }
 
 Failure close() {
+    drop_place();
     if (open_fd < 0) return {};
     const int closing = open_fd;
     open_fd = -1;
@@ -261,7 +310,10 @@ bool as_superuser() {
 
 std::optional<std::string> link_target(const std::string& name) {
     std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlink(name.c_str(), target.data(), target.size());
+    const ssize_t length =
+        place_fd >= 0 && name == place_path
+            ? readlinkat(place_fd, last_component(name).c_str(), target.data(), target.size())
+            : readlink(name.c_str(), target.data(), target.size());
     if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
     target.resize(static_cast<std::size_t>(length));
     return target;

@@ -9,6 +9,10 @@ bool as_superuser() {
     return false;
 }
 
+Place look_in(const std::string&, const std::string&) {
+    return {};
+}
+
 std::optional<std::string> link_target(const std::string&) {
     return std::nullopt;
 }

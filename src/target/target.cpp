@@ -119,8 +119,10 @@ Sighting sight(const std::string& path, Operation operation) {
     }
     for (int links = 0;; ++links) {
         const std::string directory = directory_of(sighting.path);
-        const file::Look place = looked_at(directory.empty() ? "." : directory, true);
-        sighting.look = looked_at(sighting.path, false);
+        file::Place taken = file::look_in(directory.empty() ? "." : directory, sighting.path);
+        taken.file.failure = named(taken.file.failure);
+        const file::Look& place = taken.directory;
+        sighting.look = taken.file;
         const file::Look& look = sighting.look;
         const Changer changer = who_may_change(place.owner, place.group_writes, place.others_write);
         const Sighted sighted{look.link, look.kind == file::Kind::regular, look.names,

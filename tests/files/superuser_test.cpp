@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -320,6 +321,45 @@ TEST_F(SuperuserRule, ALinkRacingSetNeverWins) {
     done = true;
     swapper.join();
     EXPECT_TRUE(read_file(secret) == SECRET) << "root's file was written";
+    EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
+}
+
+// The sysop names a board whose directory's own name lies in the board account's directory (its home,
+// say): that account swaps the name between root's directory and its own, where BBS.EXE is a link to a
+// file of root's. The link is judged in the directory that was judged, never in root's, whichever moment
+// the swap meets.
+TEST_F(SuperuserRule, TheBoardsDirectorySwappedUnderItsNameNeverLetsALinkOut) {
+    const std::string home = space.root + "/home";
+    const std::string roots = space.root + "/roots";  // only root may change it
+    const std::string own = home + "/own";            // the board account's
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    const std::string roots_board = space.root + "/roots-board";
+    write_file(roots_board, board_bytes(BOARD_SIZE));
+    chmod(roots_board.c_str(), 0600);
+    ASSERT_EQ(symlink(roots_board.c_str(), (own + "/BBS.EXE").c_str()), 0);
+    ASSERT_EQ(chown(own.c_str(), ordinary_uid(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown(home.c_str(), ordinary_uid(), static_cast<gid_t>(-1)), 0);
+    const std::string board = home + "/board";
+    const std::string other = home + "/other";
+    ASSERT_EQ(symlink(roots.c_str(), board.c_str()), 0);
+    ASSERT_EQ(symlink(own.c_str(), other.c_str()), 0);
+    const std::string before = read_file(roots_board);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done)
+            renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, board.c_str(), RENAME_EXCHANGE);
+    });
+    // Bounded by time too: a run under the sanitizers takes many times as long.
+    const auto end = std::chrono::steady_clock::now() + 25s;
+    int refused = 0;
+    for (int run = 0;
+         run < 2000 && std::chrono::steady_clock::now() < end && read_file(roots_board) == before; ++run)
+        refused += run_program(space, {"--set", board, "HELLO"}).status == 255;
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(read_file(roots_board) == before) << "root's file was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
 }
 

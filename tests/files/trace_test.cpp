@@ -70,7 +70,10 @@ Trace traced(const std::vector<std::string>& arguments, const std::string& log, 
 // "...", its padding goes; `name_flags` and `open_flags` are the first open's of each.
 std::vector<std::string> calls_on_target(const std::vector<std::string>& lines, const std::string& path,
                                          std::string& name_flags, std::string& open_flags) {
-    const std::regex named("^openat\\(AT_FDCWD, \"" + path + "\", ([A-Z_|]+)\\) = (\\d+)$");
+    // By its path, or by its last component in the directory that a superuser's run took and judged.
+    const std::string base = path.substr(path.rfind('/') + 1);
+    const std::regex named("^openat\\((?:AT_FDCWD, \"" + path + "\"|\\d+, \"" + base +
+                           "\"), ([A-Z_|]+)\\) = (\\d+)$");
     const std::regex through("^openat\\(AT_FDCWD, \"/proc/self/fd/(\\d+)\", ([A-Z_|]+)\\) = (\\d+)$");
     const std::regex data("\"(\\\\.|[^\"\\\\])*\"(\\.\\.\\.)?");
     const std::regex padding("\\) +=");
@@ -267,8 +270,10 @@ TEST(TargetFileCalls, OneOpenOneTransferPerAccess) {
         EXPECT_EQ(flag_set(name_flags), expected_name_flags);
         EXPECT_EQ(flag_set(flags), (std::set<std::string>{"O_CLOEXEC", "O_NOCTTY", "O_NONBLOCK", "O_RDWR"}));
         std::size_t naming = 0;
+        const std::regex in_its_directory(std::string("^[a-z0-9]+\\(\\d+, \"") + c.file.name + "\",.*");
         for (const std::string& line : trace.lines)
-            naming += line.find("\"" + file + "\"") != std::string::npos;
+            naming += line.find("\"" + file + "\"") != std::string::npos ||
+                      std::regex_match(line, in_its_directory);
         EXPECT_EQ(naming, 2 * c.opens) << "the file is named by its opens, each after one look at it";
     }
 }
