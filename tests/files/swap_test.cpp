@@ -148,6 +148,20 @@ struct LoopDevice {
     std::string refusal;
 };
 
+// `kestrel --set BOARD HELLO` with its outputs dropped: its exit status, -1 when it did not exit.
+int set_hello(const Workspace& space) {
+    const pid_t child = fork();
+    if (child == 0) {
+        redirect_output("/dev/null");
+        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+        execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The name swapped between a board and a link to a loop device while --set runs, again and again: the
 // device's image never gets the line.
 TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
@@ -165,22 +179,9 @@ TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
         while (!done)
             renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
     });
-    const auto set_status = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            redirect_output("/dev/null");
-            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     int refused = 0;
     for (int run = 0; run < 200; ++run)
-        refused += set_status() != 0;
+        refused += set_hello(space) != 0;
     done = true;
     swapper.join();
     EXPECT_TRUE(read_file(image) == std::string(IMAGE_SIZE, '\0')) << "the device's image was written";
@@ -189,7 +190,7 @@ TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
     struct stat status {};
     if (lstat(space.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
         renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    EXPECT_EQ(set_status(), 0);
+    EXPECT_EQ(set_hello(space), 0);
     EXPECT_EQ(read_file(space.target).substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
 }
 
@@ -211,19 +212,8 @@ TEST(SwapRacingSet, NothingButTheBoardIsOpened) {
             renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
     });
     int refused = 0;
-    for (int run = 0; run < 300; ++run) {
-        const pid_t child = fork();
-        if (child == 0) {
-            redirect_output("/dev/null");
-            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        refused += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
+    for (int run = 0; run < 300; ++run)
+        refused += set_hello(space) != 0;
     done = true;
     swapper.join();
     inotify_event events[64];
