@@ -11,11 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_harness.h"
@@ -306,19 +304,14 @@ TEST_F(SuperuserRule, ALinkRacingSetNeverWins) {
     ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
     write_file(space.target, board_bytes(BOARD_SIZE));
     // The two names trade places, atomically and as fast as the system can.
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(link, space.target);
     int refused = 0;
     for (int run = 0; run < 200; ++run) {
         const Ran result = run_program(space, {"--set", space.board, "HELLO"});
         EXPECT_TRUE(result.status == 0 || result.status == 1 || result.status == 255) << result.status;
         refused += result.status == 255;
     }
-    done = true;
-    swapper.join();
+    swap.stop();
     EXPECT_TRUE(read_file(secret) == SECRET) << "root's file was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
 }

@@ -12,12 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_harness.h"
@@ -174,16 +172,11 @@ TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
     ASSERT_EQ(symlink(loop.device.c_str(), link.c_str()), 0);
     write_file(space.target, board_bytes(BOARD_SIZE));
     // The two names trade places, atomically and as fast as the system can.
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(link, space.target);
     int refused = 0;
     for (int run = 0; run < 200; ++run)
         refused += set_hello(space) != 0;
-    done = true;
-    swapper.join();
+    swap.stop();
     EXPECT_TRUE(read_file(image) == std::string(IMAGE_SIZE, '\0')) << "the device's image was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
     // The board itself, back at its name with the swap over, is written as ever.
@@ -206,16 +199,11 @@ TEST(SwapRacingSet, NothingButTheBoardIsOpened) {
     const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(opens, 0);
     ASSERT_GE(inotify_add_watch(opens, fifo.c_str(), IN_OPEN), 0);
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(fifo, space.target);
     int refused = 0;
     for (int run = 0; run < 300; ++run)
         refused += set_hello(space) != 0;
-    done = true;
-    swapper.join();
+    swap.stop();
     inotify_event events[64];
     const ssize_t told = read(opens, events, sizeof events);
     close(opens);
