@@ -40,9 +40,9 @@ std::string help_text() {
         "       output (a line on standard error)\n"
         "  2    a usage error; a message that the saver line cannot hold";
     text += platform::CANNOT_DRAW;
-    text +=
-        "  255  a file operation on BBS.EXE failed (the error report)\n"
-        "\n";
+    text += "  255  a file operation on BBS.EXE failed (the error report)";
+    text += platform::NOT_TRUSTED;
+    text += "\n";
     text += platform::EXAMPLES;
     return text;
 }

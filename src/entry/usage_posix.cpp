@@ -19,6 +19,11 @@ const std::string_view CANNOT_DRAW =
     "; a terminal\n"
     "       that cannot draw the dialogue (TERM unset, empty or dumb)\n";
 
+const std::string_view NOT_TRUSTED =
+    ";\n"
+    "       as root, a link or a second name in a board directory that another\n"
+    "       account may change, refused (a line on standard error)\n";
+
 const std::string_view EXAMPLES =
     "Example: kestrel --set /srv/board 'THE GOLDEN HAVEN'; kestrel --show /srv/board\n"
     "The manual: man kestrel\n";

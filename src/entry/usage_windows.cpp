@@ -18,6 +18,8 @@ const std::string_view DIALOGUE =
 
 const std::string_view CANNOT_DRAW = "\n";
 
+const std::string_view NOT_TRUSTED = "\n";
+
 const std::string_view EXAMPLES =
     "Examples: kestrel --set D:\\tribbs \"THE GOLDEN HAVEN\"\n"
     "          kestrel --show D:\\tribbs\n";

@@ -200,7 +200,7 @@ void parse_screen(const std::string& dump, Outcome& outcome) {
     header >> key_left;
     outcome.key_left = key_left != 0;
     int ticks = 0;
-    header >> ticks;
+    header >> ticks >> outcome.speaker;
     outcome.ticks = (outcome.ticks + ticks + 0x10000) % 0x10000;
     const std::string cells = dump.substr(end + 2);
     if (rows <= 0 || cols <= 0 || cells.size() < static_cast<std::size_t>(rows * cols)) return;

@@ -46,6 +46,7 @@ struct Outcome {
     std::vector<unsigned> vectors_after;
     bool key_left = false;  // a key was still waiting in the keyboard buffer after the run
     int ticks = 0;          // BIOS clock ticks (18.2 a second) from the batch's start to the run's end
+    int speaker = -1;       // bits 0 and 1 of port 61h after the run: 0, the speaker silent
     int status = -1;        // ERRORLEVEL: 0, 1, 2 or 255, -1 when none of these
     std::string output;     // OUT.TXT, when standard output went there
     std::vector<std::string> seen;  // the rows that the "see" steps read, trailing blanks cut

@@ -75,6 +75,7 @@ void expect_given_back(const Outcome& outcome) {
     EXPECT_EQ(outcome.vectors_after, outcome.vectors_before);
     EXPECT_EQ(outcome.cursor_start, outcome.shape_before_start);
     EXPECT_EQ(outcome.cursor_end, outcome.shape_before_end);
+    EXPECT_EQ(outcome.speaker, 0) << "the speaker is left sounding";
 }
 
 // The end of a normal run: the cursor shown again below the credits, in the shape it had at the start.
@@ -450,6 +451,23 @@ TEST_F(DosRun, BeepLeavesTheCellUnderTheCursorOnTheScreen) {
                      {BANNER, OLD_LABEL + STORED, typed, UNCHANGED, CREDITS_1, CREDITS_2, CREDITS_3});
     EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     EXPECT_FALSE(outcome.key_left);
+    expect_given_back(outcome);
+    testing::expect_unchanged(board);
+}
+
+// Ctrl-Break while the bell sounds breaks off the run once the bell has ended: the speaker is silent
+// afterwards, and the cell under the cursor kept its character.
+TEST_F(DosRun, BreakDuringTheBellLeavesTheSpeakerSilent) {
+    const std::string typed = NEW_PROMPT + "abc";
+    Scenario scenario{.tail = "C:\\", .console_input = true};
+    scenario.presses = {"type abc", "see 3 " + typed, "key home",
+                        "key up",   "ctrl-break",     "see 4 Hit any key to return to system",
+                        "type z"};
+    const Outcome outcome = dos_test::run(drive, scenario, Emulator::dosbox_x);
+    ASSERT_TRUE(outcome.ran) << dos_test::show(outcome);
+    expect_top_cells(outcome,
+                     {BANNER, OLD_LABEL + STORED, typed + "*Break*", "Hit any key to return to system"});
+    EXPECT_EQ(outcome.status, 0) << dos_test::show(outcome);
     expect_given_back(outcome);
     testing::expect_unchanged(board);
 }

@@ -98,6 +98,9 @@ TEST_P(HelpAndVersion, GoToStandardOutputWithStatusZeroAndNoTerminal) {
         });
         EXPECT_TRUE(found) << "no line for the status \"" << status << "\"";
     }
+    // Status 255 without the error report: a superuser's refusal of a file it does not trust.
+    EXPECT_NE(run.text.find("as root, a link or a second name in a board directory"), std::string::npos)
+        << run.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HelpAndVersion,

@@ -1,6 +1,7 @@
 // SCREEN.DAT for the DOS tests, written after KESTREL.COM has ended: a header line with the screen's size,
 // the cursor's place (row and column from 1) and its shape (start and end scan lines, start 32 and above when
-// it is hidden), then the text screen's characters, row by row, straight from video memory. "DUMP FONT"
+// it is hidden), the interrupt vectors, whether a key waits, the BIOS clock and the speaker's bits of port
+// 61h, then the text screen's characters, row by row, straight from video memory. "DUMP FONT"
 // writes FONT.DAT instead: the video BIOS's 8x16 font, 16 bytes a character, by which the DOSBox-X driver
 // reads the text of the running screen from its pictures.
 #include <cstdint>
@@ -90,6 +91,10 @@ int main(int, char**) {
     asm volatile("int $0x16" : "=@ccz"(none_waiting) : "a"(0x0100) : "memory");
     append_number(out, none_waiting ? 0 : 1);
     append_number(out, far_word(BIOS_DATA, 0x6C));
+    // Bits 0 and 1 of the system port: the speaker's gate and its data, both clear when it is silent.
+    std::uint8_t system_port;
+    asm volatile("inb $0x61, %0" : "=a"(system_port));
+    append_number(out, system_port & 0x03);
     out += "\r\n";
     for (unsigned cell = 0; cell < rows * cols; ++cell)
         out += static_cast<char>(far_word(segment, static_cast<std::uint16_t>(page + cell * 2)) & 0xFF);
