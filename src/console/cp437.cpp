@@ -114,14 +114,6 @@ std::string glyph_utf8(unsigned char byte) {
     return utf8_of(to_unicode(byte));
 }
 
-std::string to_utf8(std::string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const char byte : text)
-        utf8 += glyph_utf8(static_cast<unsigned char>(byte));
-    return utf8;
-}
-
 std::string utf8_of(char32_t code_point) {
     std::string utf8;
     if (code_point < 0x80) {

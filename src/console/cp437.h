@@ -25,9 +25,6 @@ std::string glyph_utf8(unsigned char byte);
 // Any character as UTF-8.
 std::string utf8_of(char32_t code_point);
 
-// Text in code page 437 bytes as UTF-8, byte by byte.
-std::string to_utf8(std::string_view text);
-
 // One character of UTF-8 text at `pos`: its code point, or none for a malformed run (taken whole, up to the
 // next byte that can start a character), and how many bytes it takes.
 struct Utf8Character {

@@ -11,12 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_harness.h"
@@ -307,19 +305,14 @@ TEST_F(SuperuserRule, ALinkRacingSetNeverWins) {
     ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
     write_file(space.target, board_bytes(BOARD_SIZE));
     // The two names trade places, atomically and as fast as the system can.
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(link, space.target);
     int refused = 0;
     for (int run = 0; run < 200; ++run) {
         const Ran result = run_program(space, {"--set", space.board, "HELLO"});
         EXPECT_TRUE(result.status == 0 || result.status == 1 || result.status == 255) << result.status;
         refused += result.status == 255;
     }
-    done = true;
-    swapper.join();
+    swap.stop();
     EXPECT_TRUE(read_file(secret) == SECRET) << "root's file was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
 }
@@ -346,19 +339,14 @@ TEST_F(SuperuserRule, TheBoardsDirectorySwappedUnderItsNameNeverLetsALinkOut) {
     ASSERT_EQ(symlink(roots.c_str(), board.c_str()), 0);
     ASSERT_EQ(symlink(own.c_str(), other.c_str()), 0);
     const std::string before = read_file(roots_board);
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, board.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(other, board);
     // Bounded by time too: a run under the sanitizers takes many times as long.
     const auto end = std::chrono::steady_clock::now() + 25s;
     int refused = 0;
     for (int run = 0;
          run < 2000 && std::chrono::steady_clock::now() < end && read_file(roots_board) == before; ++run)
         refused += run_program(space, {"--set", board, "HELLO"}).status == 255;
-    done = true;
-    swapper.join();
+    swap.stop();
     EXPECT_TRUE(read_file(roots_board) == before) << "root's file was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
 }

@@ -12,12 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_harness.h"
@@ -148,6 +146,20 @@ struct LoopDevice {
     std::string refusal;
 };
 
+// `kestrel --set BOARD HELLO` with its outputs dropped: its exit status, -1 when it did not exit.
+int set_hello(const Workspace& space) {
+    const pid_t child = fork();
+    if (child == 0) {
+        redirect_output("/dev/null");
+        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+        execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The name swapped between a board and a link to a loop device while --set runs, again and again: the
 // device's image never gets the line.
 TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
@@ -160,36 +172,18 @@ TEST(SwapRacingSet, TheDeviceIsNeverWritten) {
     ASSERT_EQ(symlink(loop.device.c_str(), link.c_str()), 0);
     write_file(space.target, board_bytes(BOARD_SIZE));
     // The two names trade places, atomically and as fast as the system can.
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
-    const auto set_status = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            redirect_output("/dev/null");
-            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    NameSwap swap(link, space.target);
     int refused = 0;
     for (int run = 0; run < 200; ++run)
-        refused += set_status() != 0;
-    done = true;
-    swapper.join();
+        refused += set_hello(space) != 0;
+    swap.stop();
     EXPECT_TRUE(read_file(image) == std::string(IMAGE_SIZE, '\0')) << "the device's image was written";
     EXPECT_GT(refused, 0) << "the swap never met the program: the race was not run";
     // The board itself, back at its name with the swap over, is written as ever.
     struct stat status {};
     if (lstat(space.target.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
         renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    EXPECT_EQ(set_status(), 0);
+    EXPECT_EQ(set_hello(space), 0);
     EXPECT_EQ(read_file(space.target).substr(FIELD_START, FIELD_WIDTH), SHOWN_HELLO);
 }
 
@@ -205,27 +199,11 @@ TEST(SwapRacingSet, NothingButTheBoardIsOpened) {
     const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(opens, 0);
     ASSERT_GE(inotify_add_watch(opens, fifo.c_str(), IN_OPEN), 0);
-    std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done)
-            renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, space.target.c_str(), RENAME_EXCHANGE);
-    });
+    NameSwap swap(fifo, space.target);
     int refused = 0;
-    for (int run = 0; run < 300; ++run) {
-        const pid_t child = fork();
-        if (child == 0) {
-            redirect_output("/dev/null");
-            if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
-            execl(KESTREL_BINARY, "kestrel", "--set", space.board.c_str(), "HELLO",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        refused += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
-    done = true;
-    swapper.join();
+    for (int run = 0; run < 300; ++run)
+        refused += set_hello(space) != 0;
+    swap.stop();
     inotify_event events[64];
     const ssize_t told = read(opens, events, sizeof events);
     close(opens);

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -160,6 +161,21 @@ void type_on_input(std::string_view typed) {
         _exit(126);
     close(answer[0]);
     close(answer[1]);
+}
+
+NameSwap::NameSwap(const std::string& one, const std::string& other)
+    : swapper([this, one, other] {
+          while (!done)
+              renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+      }) {}
+
+NameSwap::~NameSwap() {
+    stop();
+}
+
+void NameSwap::stop() {
+    done = true;
+    if (swapper.joinable()) swapper.join();
 }
 
 void exec_traced(std::vector<std::string> command) {

@@ -5,11 +5,13 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kestrel::files_test {
@@ -60,6 +62,19 @@ void redirect_output(const std::string& path);
 // In a child process: standard input reads `typed`, then ends. Ends the child with status 126 when the system
 // refuses the pipe.
 void type_on_input(std::string_view typed);
+
+// Two names trading places, atomically and as fast as the system can, from the start until `stop` (or the
+// end of the scope).
+struct NameSwap {
+    NameSwap(const std::string& one, const std::string& other);
+    ~NameSwap();
+    NameSwap(const NameSwap&) = delete;
+    NameSwap& operator=(const NameSwap&) = delete;
+    void stop();
+
+    std::atomic<bool> done = false;
+    std::thread swapper;
+};
 
 // In a child process: replaces it with `command` run under strace (its first word), with the leak check off,
 // as it cannot run under a tracer. Ends the child with status 127 when the command cannot be started.

@@ -82,9 +82,14 @@ TEST(Cp437Test, CharactersOutsideTheCodePageHaveNoByte) {
     }
 }
 
-TEST(Cp437Test, TextShowsByteByByte) {
-    EXPECT_EQ(to_utf8(""), "");
-    EXPECT_EQ(to_utf8(std::string_view("A\x00\x01\x1B\x7F\xDB\xFF", 7)), "A ☺←⌂█\u00A0");
+// Below 0x80 a byte shows as its ASCII character, a control byte as its glyph, byte 0 as a space.
+TEST(Cp437Test, LowBytesShowTheirGlyphs) {
+    const struct {
+        unsigned char byte;
+        std::string_view glyph;
+    } CASES[] = {{'A', "A"}, {0x00, " "}, {0x01, "☺"}, {0x1B, "←"}, {0x7F, "⌂"}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(glyph_utf8(c.byte), c.glyph) << "byte " << unsigned{c.byte};
 }
 
 struct Utf8Case {
